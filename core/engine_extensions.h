@@ -1,0 +1,50 @@
+// Extension operations for engine objects and lists; the list removals trade order for constant time.
+#pragma once
+
+#include "core/errors.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace Corvane::Common::EngineExtensions {
+
+namespace Detail {
+
+template <typename T>
+void MoveLastInto(std::vector<T>& list, std::size_t position)
+{
+    // The last element moves only when it is another one: a self-move may leave a value unspecified.
+    if (position + 1 != list.size())
+        list[position] = std::move(list.back());
+    list.pop_back();
+}
+
+} // namespace Detail
+
+// Removes the element at `index` by moving the last element into its place.
+// Throws IndexOutOfRangeException when `index` is not in 0..count-1.
+template <typename T>
+void RemoveSwapAt(std::vector<T>& list, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        throw IndexOutOfRangeException(
+            fmt::format("Index {0} is outside a list of {1} elements.", index, list.size()));
+    Detail::MoveLastInto(list, static_cast<std::size_t>(index));
+}
+
+// Removes the first element equal to `item` as RemoveSwapAt does; false when there is none.
+template <typename T>
+bool RemoveSwap(std::vector<T>& list, const T& item)
+{
+    const auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end())
+        return false;
+    Detail::MoveLastInto(list, static_cast<std::size_t>(found - list.begin()));
+    return true;
+}
+
+} // namespace Corvane::Common::EngineExtensions

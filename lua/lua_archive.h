@@ -1,0 +1,30 @@
+// The packed Lua archive "BuiltInData": a ZIP of text modules named like base/class.lua.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Corvane {
+
+using ByteArray = std::vector<std::uint8_t>;
+
+struct LuaArchiveEntry {
+    std::string name;
+    ByteArray bytes;
+};
+
+// Every file entry of an archive held in memory, in archive order (directory entries skipped).
+// Throws std::runtime_error when the bytes are not a readable ZIP archive.
+std::vector<LuaArchiveEntry> ReadLuaArchive(const ByteArray& archive);
+
+// Writes the entries as a new ZIP archive at `path`, replacing any file there. Throws on failure.
+void WriteLuaArchive(const std::filesystem::path& path, const std::vector<LuaArchiveEntry>& entries);
+
+// Packs every *.lua file below `sourceFolder` (names relative to it, '/' separated, sorted) into `archivePath`.
+// Returns the number of modules packed.
+std::size_t PackLuaFolder(const std::filesystem::path& sourceFolder, const std::filesystem::path& archivePath);
+
+} // namespace Corvane

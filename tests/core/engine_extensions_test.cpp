@@ -1,0 +1,65 @@
+// Unordered removal from lists.
+#include "core/engine_extensions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Corvane::IndexOutOfRangeException;
+using namespace Corvane::Common;
+
+namespace {
+
+using Letters = std::vector<std::string>;
+
+struct RemoveSwapCase {
+    Letters list;
+    std::string item;
+    bool removed;
+    Letters after;
+};
+
+TEST(EngineExtensions, RemoveSwapMovesTheLastElementIntoTheGap)
+{
+    const std::vector<RemoveSwapCase> cases{
+        {{"a", "b", "c", "d"}, "b", true, {"a", "d", "c"}},
+        {{"a", "b", "c", "d"}, "a", true, {"d", "b", "c"}},
+        {{"a", "b", "c", "d"}, "d", true, {"a", "b", "c"}},
+        {{"a", "b", "c", "d"}, "x", false, {"a", "b", "c", "d"}},
+        {{"a", "b", "a"}, "a", true, {"a", "b"}}, // the first equal element goes
+        {{"a"}, "a", true, {}},
+        {{}, "a", false, {}},
+    };
+    for (RemoveSwapCase c : cases) {
+        EXPECT_EQ(EngineExtensions::RemoveSwap(c.list, c.item), c.removed) << c.item;
+        EXPECT_EQ(c.list, c.after) << c.item;
+    }
+}
+
+TEST(EngineExtensions, RemoveSwapTakesAnItemFromTheListItself)
+{
+    Letters list{"a", "b", "c"};
+    EXPECT_TRUE(EngineExtensions::RemoveSwap(list, list.back()));
+    EXPECT_EQ(list, (Letters{"a", "b"}));
+    EXPECT_TRUE(EngineExtensions::RemoveSwap(list, list.front()));
+    EXPECT_EQ(list, (Letters{"b"}));
+}
+
+TEST(EngineExtensions, RemoveSwapAtRemovesByIndexAndRefusesIndexesOutside)
+{
+    Letters list{"a", "b", "c", "d"};
+    EngineExtensions::RemoveSwapAt(list, 1);
+    EXPECT_EQ(list, (Letters{"a", "d", "c"}));
+    EngineExtensions::RemoveSwapAt(list, 2);
+    EXPECT_EQ(list, (Letters{"a", "d"}));
+
+    for (int index : {2, 3, -1}) {
+        EXPECT_THROW(EngineExtensions::RemoveSwapAt(list, index), IndexOutOfRangeException) << index;
+        EXPECT_EQ(list, (Letters{"a", "d"}));
+    }
+    Letters empty;
+    EXPECT_THROW(EngineExtensions::RemoveSwapAt(empty, 0), IndexOutOfRangeException);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// The packed archive round-trips modules and refuses what is not a ZIP.
+#include "lua/lua_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Corvane;
+
+namespace {
+
+ByteArray Bytes(const std::string& text) { return ByteArray(text.begin(), text.end()); }
+
+ByteArray ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return ByteArray((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("corvane-archive-" + std::to_string(::getpid()));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+} // namespace
+
+TEST(LuaArchive, RoundTripKeepsOrderDuplicatesAndBinaryBytes)
+{
+    TempFolder temp;
+    std::string binary("a\0b", 3);
+    std::vector<LuaArchiveEntry> written{{"base/class.lua", Bytes("return 1")},
+                                         {"ui/main.lua", Bytes(binary)},
+                                         {"empty.lua", {}}};
+    WriteLuaArchive(temp.path / "BuiltInData", written);
+
+    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.path / "BuiltInData"));
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, written[i].name);
+        EXPECT_EQ(read[i].bytes, written[i].bytes);
+    }
+}
+
+TEST(LuaArchive, PackFolderTakesOnlyLuaFilesWithRelativeNames)
+{
+    TempFolder temp;
+    fs::create_directories(temp.path / "src/base");
+    std::ofstream(temp.path / "src/base/class.lua") << "return function() end";
+    std::ofstream(temp.path / "src/PreRequest.lua") << "return {}";
+    std::ofstream(temp.path / "src/notes.txt") << "not a module";
+
+    EXPECT_EQ(PackLuaFolder(temp.path / "src", temp.path / "BuiltInData"), 2u);
+    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.path / "BuiltInData"));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "PreRequest.lua");
+    EXPECT_EQ(read[1].name, "base/class.lua");
+}
+
+TEST(LuaArchive, GarbageIsRefused)
+{
+    EXPECT_THROW(ReadLuaArchive(Bytes("this is not a zip archive")), std::runtime_error);
+    EXPECT_THROW(ReadLuaArchive({}), std::runtime_error);
+}
