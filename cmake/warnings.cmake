@@ -22,5 +22,9 @@ function(corvane_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}" ${T_PROPERTIES})
+    PROPERTIES
+      # Two properties: test discovery splits a list-valued ENVIRONMENT into separate arguments.
+      ENVIRONMENT "CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT_MODIFICATION "CORVANE_BINARY_DIR=set:${PROJECT_BINARY_DIR}"
+      ${T_PROPERTIES})
 endfunction()

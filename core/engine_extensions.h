@@ -1,7 +1,11 @@
-// Extension operations for engine objects and lists; the list removals trade order for constant time.
+// Extension operations for engine objects and lists: get-or-add of components, and list removals that trade order
+// for constant time.
 #pragma once
 
 #include "core/errors.h"
+
+#include "engine/component.h"
+#include "engine/game_object.h"
 
 #include <fmt/format.h>
 
@@ -24,6 +28,20 @@ void MoveLastInto(std::vector<T>& list, std::size_t position)
 }
 
 } // namespace Detail
+
+// The object's component of type T, added when it has none.
+template <typename T>
+T* GetOrAddComponent(engine::GameObject* gameObject)
+{
+    return gameObject->GetOrAddComponent<T>();
+}
+
+// The same on the component's object.
+template <typename T>
+T* GetOrAddComponent(const engine::Component* component)
+{
+    return GetOrAddComponent<T>(component->GetGameObject());
+}
 
 // Removes the element at `index` by moving the last element into its place.
 // Throws IndexOutOfRangeException when `index` is not in 0..count-1.

@@ -1,0 +1,12 @@
+// The host executable `corvane`.
+#include "app/command_line.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Corvane::App::RunCommandLine(args, std::cout, std::cerr);
+}

@@ -1,0 +1,196 @@
+// `corvane play`: boots a game folder through the engine's load stages, runs frames, then quits.
+#include "app/play_command.h"
+
+#include "app/first_scene.h"
+
+#include "core/game_info.h"
+#include "core/start_up/static_service_initializer.h"
+
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/thread_pool.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+namespace Corvane::App {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float FALLBACK_FRAME_RATE = 60.0f;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// The first Ctrl-C asks the game to quit, so the teardown still runs; a second one ends the process at once.
+void OnInterrupt(int signal)
+{
+    g_interrupted = 1;
+    std::signal(signal, SIG_DFL);
+}
+
+template <typename T>
+std::optional<T> ParseWhole(const std::string& text)
+{
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+PlayArguments Refuse(std::string error)
+{
+    return PlayArguments{std::nullopt, std::move(error)};
+}
+
+GameInfo LoadGame(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw std::runtime_error(fmt::format("game folder not found: {0}", folder.string()));
+    if (!fs::is_regular_file(folder / "game.json", error))
+        throw std::runtime_error(fmt::format("{0} is not a game folder: it has no game.json", folder.string()));
+    GameInfo game = GameInfo::Load((folder / "game.json").string());
+    // Checked here: without it the settings service would only log its failure and the game would run unconfigured.
+    if (!fs::is_regular_file(folder / "Config" / "SystemSetting.ini", error))
+        throw std::runtime_error(
+            fmt::format("{0} has no settings file Config/SystemSetting.ini", folder.string()));
+    return game;
+}
+
+fs::path PreparePersistentFolder(const PlayOptions& options, const GameInfo& game)
+{
+    const fs::path folder = fs::absolute(options.persistent ? *options.persistent
+                                                            : DefaultPersistentFolder(game.identifier));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error(
+            fmt::format("cannot create the persistent-data folder {0}: {1}", folder.string(), error.message()));
+    return folder;
+}
+
+void SetUpApplication(const fs::path& gameFolder, const fs::path& persistent, const GameInfo& game)
+{
+    using engine::Application;
+    Application::SetStreamingAssetsPath(fs::absolute(gameFolder).string());
+    Application::SetPersistentDataPath(persistent.string());
+    Application::SetIdentifier(game.identifier);
+    Application::SetVersion(game.version);
+    Application::SetCompanyName(game.company);
+    Application::SetProductName(game.product);
+    GameInfo::SetCurrent(game);
+}
+
+float DefaultDeltaTime()
+{
+    const int rate = engine::Application::GetTargetFrameRate();
+    return 1.0f / (rate > 0 ? static_cast<float>(rate) : FALLBACK_FRAME_RATE);
+}
+
+void RunFrames(const PlayOptions& options)
+{
+    g_interrupted = 0;
+    const auto previousInt = std::signal(SIGINT, &OnInterrupt);
+    const auto previousTerm = std::signal(SIGTERM, &OnInterrupt);
+    for (std::int64_t frame = 0; engine::Engine::IsRunning() && (!options.frames || frame < *options.frames);
+         ++frame) {
+        if (g_interrupted)
+            engine::Application::Quit();
+        // Read every frame: the game may change its target frame rate.
+        engine::Engine::Step(options.deltaTime.value_or(DefaultDeltaTime()));
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+}
+
+} // namespace
+
+PlayArguments ParsePlayArguments(std::span<const std::string> args)
+{
+    PlayOptions options;
+    bool haveFolder = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--frames" || arg == "--dt" || arg == "--persistent") {
+            if (i + 1 == args.size())
+                return Refuse(fmt::format("{0} needs a value", arg));
+            const std::string& value = args[++i];
+            if (arg == "--frames") {
+                const auto frames = ParseWhole<std::int64_t>(value);
+                if (!frames || *frames < 0)
+                    return Refuse(fmt::format("--frames needs a number of frames (0 or more), not \"{0}\"", value));
+                options.frames = frames;
+            } else if (arg == "--dt") {
+                const auto seconds = ParseWhole<float>(value);
+                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0f)
+                    return Refuse(fmt::format("--dt needs a number of seconds above 0, not \"{0}\"", value));
+                options.deltaTime = seconds;
+            } else {
+                if (value.empty())
+                    return Refuse("--persistent needs a folder");
+                options.persistent = value;
+            }
+        } else if (arg.starts_with("-")) {
+            return Refuse(fmt::format("unknown option {0}", arg));
+        } else if (haveFolder) {
+            return Refuse(fmt::format("one game folder only, not also {0}", arg));
+        } else {
+            options.gameFolder = arg;
+            haveFolder = true;
+        }
+    }
+    if (!haveFolder)
+        return Refuse("play needs a game folder");
+    return PlayArguments{std::move(options), {}};
+}
+
+fs::path DefaultPersistentFolder(std::string_view identifier)
+{
+    constexpr std::string_view separators("/\\\0", 3);
+    if (identifier.empty() || identifier == "." || identifier == ".." ||
+        identifier.find_first_of(separators) != std::string_view::npos)
+        throw std::runtime_error(fmt::format("the game identifier \"{0}\" cannot name a folder", identifier));
+    fs::path base;
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && fs::path(dataHome).is_absolute())
+        base = dataHome;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        throw std::runtime_error("no folder for the game's data: set HOME or XDG_DATA_HOME, or pass --persistent DIR");
+    return base / "corvane" / std::string(identifier);
+}
+
+int Play(const PlayOptions& options, std::ostream& err)
+{
+    try {
+        const GameInfo game = LoadGame(options.gameFolder);
+        const fs::path persistent = PreparePersistentFolder(options, game);
+        SetUpApplication(options.gameFolder, persistent, game);
+        engine::Log::SetStdoutSink(true);
+        StaticServiceInitializer::RegisterHooks();
+        engine::Engine::Boot(FirstSceneBootOptions(game));
+        RunFrames(options);
+        // Raises quitting, which runs the registry's teardown; then pending background work (saves) finishes.
+        engine::Engine::Shutdown();
+        engine::ThreadPool::Drain();
+        return 0;
+    } catch (const std::exception& exception) {
+        err << "corvane: " << exception.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace Corvane::App

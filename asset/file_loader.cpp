@@ -1,0 +1,108 @@
+// The file loader: where a relative path is read from, blocking reads, and thread-pool reads handed back to the
+// main thread.
+#include "asset/file_loader.h"
+
+#include "core/errors.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/relative_path.h"
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/thread_pool.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+namespace Corvane::Asset {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Callback = std::function<void(std::optional<FileBytes>)>;
+
+std::string Refusal(std::string_view path)
+{
+    return fmt::format("The path \"{0}\" must be relative and stay inside the data folders.", path);
+}
+
+void RequireConfined(std::string_view path)
+{
+    if (!Common::IsConfinedRelativePath(path))
+        throw ArgumentException(Refusal(path));
+}
+
+std::string Join(const std::string& folder, std::string_view path) { return (fs::path(folder) / path).string(); }
+
+std::string ShippedPath(std::string_view path) { return Join(engine::Application::GetStreamingAssetsPath(), path); }
+
+std::optional<FileBytes> ReadAllBytes(const std::string& fullPath)
+{
+    std::ifstream file(fullPath, std::ios::binary);
+    if (file) {
+        FileBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file.bad())
+            return bytes;
+    }
+    engine::Log::Error(fmt::format("File cannot be read : {0}.", fullPath));
+    return std::nullopt;
+}
+
+// The dispatcher's queue is locked, so the callback needs no locking of its own.
+void PostToMainThread(Callback callback, std::optional<FileBytes> bytes)
+{
+    Common::MainThreadDispatcher::Instance().Enqueue(
+        [callback = std::move(callback), bytes = std::move(bytes)]() mutable { callback(std::move(bytes)); });
+}
+
+} // namespace
+
+std::string FileLoader::DetermineAssetLocation(std::string_view path, bool& underPersistent)
+{
+    RequireConfined(path);
+    std::string persistent = Join(engine::Application::GetPersistentDataPath(), path);
+    std::error_code error;
+    underPersistent = fs::is_regular_file(persistent, error);
+    return underPersistent ? persistent : ShippedPath(path);
+}
+
+std::unique_ptr<std::istream> FileLoader::LoadFileSync(std::string_view path, bool autoDetectPath)
+{
+    RequireConfined(path);
+    bool underPersistent = false;
+    const std::string fullPath = autoDetectPath ? DetermineAssetLocation(path, underPersistent) : ShippedPath(path);
+    auto stream = std::make_unique<std::ifstream>(fullPath, std::ios::binary);
+    if (!*stream) {
+        const int cause = errno != 0 ? errno : ENOENT;
+        throw fs::filesystem_error("Cannot open the file", fs::path(fullPath), std::error_code(cause, std::generic_category()));
+    }
+    return stream;
+}
+
+void FileLoader::LoadFileAsync(std::string_view path, std::function<void(std::optional<FileBytes>)> callback)
+{
+    if (!Common::IsConfinedRelativePath(path)) {
+        engine::Log::Error(Refusal(path));
+        PostToMainThread(std::move(callback), std::nullopt);
+        return;
+    }
+    bool underPersistent = false;
+    std::string fullPath = DetermineAssetLocation(path, underPersistent);
+    engine::ThreadPool::QueueUserWorkItem([fullPath = std::move(fullPath), callback = std::move(callback)]() mutable {
+        std::optional<FileBytes> bytes;
+        std::error_code error;
+        if (fs::exists(fullPath, error))
+            bytes = ReadAllBytes(fullPath);
+        else
+            engine::Log::Error("File not exist : " + fullPath + ".");
+        PostToMainThread(std::move(callback), std::move(bytes));
+    });
+}
+
+} // namespace Corvane::Asset

@@ -1,0 +1,47 @@
+// The load-stage hooks that bring the host services up before, around and after the first scene loads.
+#include "core/start_up/static_service_initializer.h"
+
+#include "core/game_system_setting.h"
+#include "core/global_coroutine_runner_service.h"
+#include "core/host_service_manager.h"
+#include "core/stat_service.h"
+
+#include "engine/application.h"
+#include "engine/tween_engine.h"
+
+#include <memory>
+
+namespace Corvane {
+
+using Common::HostServiceManager;
+
+void StaticServiceInitializer::OnInitAssembliesLoaded()
+{
+    HostServiceManager::Initialize();
+    HostServiceManager::Register(std::make_shared<Common::StatService>());
+    HostServiceManager::Register(std::make_shared<GameSystemSetting>());
+}
+
+void StaticServiceInitializer::OnInitBeforeSceneLoad()
+{
+    engine::TweenEngine::Init(false, true, engine::LogBehaviour::Default);
+}
+
+void StaticServiceInitializer::OnSceneLoaded()
+{
+    HostServiceManager::InitializeServiceObject();
+    // The routine runner takes the registry component, so it comes after the service object.
+    HostServiceManager::Register(std::make_shared<Common::GlobalCoroutineRunnerService>());
+    engine::Application::SetTargetFrameRate(60);
+}
+
+void StaticServiceInitializer::RegisterHooks()
+{
+    using engine::Application;
+    using engine::LoadStage;
+    Application::AddLoadStageHook(LoadStage::AfterAssembliesLoaded, &OnInitAssembliesLoaded);
+    Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, &OnInitBeforeSceneLoad);
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, &OnSceneLoaded);
+}
+
+} // namespace Corvane

@@ -1,0 +1,206 @@
+// GameObject: a named, activatable holder of ordered components, placed in a scene through its Transform.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    // A new active object: under `parent`, or a root of the active scene (of the scene being built, during a load).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    ~GameObject() override;
+
+    Transform* GetTransform() const { return m_transform; }
+    Scene* GetScene() const { return m_scene; }
+
+    bool IsActiveSelf() const { return m_activeSelf; }
+    // Active itself and every ancestor active.
+    bool IsActiveInHierarchy() const { return m_activeInHierarchy; }
+    void SetActive(bool active);
+
+    int GetLayer() const { return m_layer; }
+    void SetLayer(int layer) { m_layer = layer; }
+
+    // The new component wakes at once when the object is active in the hierarchy. Null when the object is destroyed
+    // (an error is logged) or when the component destroyed itself while waking.
+    template <typename T, typename... Args>
+        requires std::derived_from<T, Component>
+    T* AddComponent(Args&&... args)
+    {
+        static_assert(!std::is_base_of_v<Transform, T>, "an object has exactly one transform");
+        return dynamic_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+
+    // The first component that is a T (the type itself, a base or an interface).
+    template <typename T>
+    T* GetComponent() const
+    {
+        if constexpr (std::is_same_v<T, Transform>) {
+            return IsDestroyed() ? nullptr : m_transform;
+        } else {
+            for (const auto& component : m_components) {
+                if (component->IsDestroyed())
+                    continue;
+                if (T* found = dynamic_cast<T*>(component.get()))
+                    return found;
+            }
+            return nullptr;
+        }
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> found;
+        CollectComponents(found);
+        return found;
+    }
+
+    template <typename T>
+        requires std::derived_from<T, Component> && std::default_initializable<T>
+    T* GetOrAddComponent()
+    {
+        if (T* existing = GetComponent<T>())
+            return existing;
+        return AddComponent<T>();
+    }
+
+    // This object, then its parents, nearest first. Without includeInactive, objects inactive in the hierarchy are
+    // skipped.
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const
+    {
+        for (const GameObject* object = this; object; object = object->GetParentObject()) {
+            if (!includeInactive && !object->m_activeInHierarchy)
+                continue;
+            if (T* found = object->GetComponent<T>())
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const
+    {
+        std::vector<T*> found;
+        for (const GameObject* object = this; object; object = object->GetParentObject()) {
+            if (includeInactive || object->m_activeInHierarchy)
+                object->CollectComponents(found);
+        }
+        return found;
+    }
+
+    // This object and its descendants, depth first in child order. Without includeInactive, a subtree whose root is
+    // inactive in the hierarchy is skipped.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !m_activeInHierarchy)
+            return nullptr;
+        if (T* found = GetComponent<T>())
+            return found;
+        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i) {
+            if (T* found = ChildObject(i)->GetComponentInChildren<T>(includeInactive))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> found;
+        CollectComponentsInChildren(found, includeInactive);
+        return found;
+    }
+
+    // Every component, the transform first, in the order they were added.
+    std::size_t GetComponentCount() const;
+    Component* GetComponentAtIndex(std::size_t index) const; // null when out of range
+
+    // Destroys the first T (deferred, like Object::Destroy). False when there is none.
+    template <typename T>
+        requires std::derived_from<T, Component>
+    bool RemoveComponent()
+    {
+        T* found = GetComponent<T>();
+        if (!found)
+            return false;
+        Object::Destroy(found);
+        return true;
+    }
+
+private:
+    friend class Component;
+    friend class Transform;
+    friend class Behaviour;
+    friend class Scene;
+    friend class SceneManager;
+    friend struct detail::ObjectAccess;
+
+    GameObject(std::string name, Scene* scene);
+
+    void OnDestroyRequested(bool immediate) override;
+    void OnTearDown() override;
+
+    const GameObject* GetParentObject() const;
+    const GameObject* ChildObject(std::size_t index) const;
+
+    template <typename T>
+    void CollectComponents(std::vector<T*>& found) const
+    {
+        for (const auto& component : m_components) {
+            if (component->IsDestroyed())
+                continue;
+            if (T* match = dynamic_cast<T*>(component.get()))
+                found.push_back(match);
+        }
+    }
+
+    template <typename T>
+    void CollectComponentsInChildren(std::vector<T*>& found, bool includeInactive) const
+    {
+        if (!includeInactive && !m_activeInHierarchy)
+            return;
+        CollectComponents(found);
+        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i)
+            ChildObject(i)->CollectComponentsInChildren(found, includeInactive);
+    }
+
+    // Hierarchy bookkeeping (game_object.cpp).
+    std::vector<std::unique_ptr<GameObject>>* OwnerList() const;
+    std::unique_ptr<GameObject> TakeFromOwner();
+    void PlaceUnder(std::unique_ptr<GameObject> self, Transform* parent, Scene* scene);
+    void SetSceneOfSubtree(Scene* scene);
+    void MoveToScene(Scene& scene); // a root only
+    void UpdateActiveInHierarchy();
+    void RefreshSubtree();
+    void RefreshBehaviours();
+    void MarkSubtreeDestroyed();
+    void NotifyChildrenChanged();
+    std::vector<Ref<GameObject>> SubtreeRefs();
+
+    std::vector<std::unique_ptr<Component>> m_components;
+    Transform* m_transform = nullptr;
+    Scene* m_scene = nullptr;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
+    int m_layer = 0;
+};
+
+} // namespace engine

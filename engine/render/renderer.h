@@ -1,0 +1,30 @@
+// Renderer: the base of components that draw, with an enabled flag and a shared material.
+#pragma once
+
+#include "engine/assets/field_list.h"
+#include "engine/assets/material.h"
+#include "engine/component.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    Material* GetSharedMaterial() const { return m_sharedMaterial.Get(); }
+    void SetSharedMaterial(Material* material) { m_sharedMaterial = Ref<Material>(material); }
+
+    // "sharedMaterial"; "enabled" is the component's own flag in documents.
+    static void Reflect(FieldList<Renderer>& fields);
+
+protected:
+    Renderer();
+
+private:
+    bool m_enabled = true;
+    Ref<Material> m_sharedMaterial;
+};
+
+} // namespace engine

@@ -1,0 +1,65 @@
+// Protected calls from the host into Lua, and keeping the Lua stack balanced on the host side.
+#include "luabind/call.h"
+
+#include <string>
+
+#include "luabind/error.h"
+#include "luabind/guard.h"
+
+namespace luabind::detail {
+namespace {
+
+// The traceback travels beside the message: a message handler can return only one value.
+const char kTracebackKey = 0;
+
+int AddTraceback(lua_State* L)
+{
+    if (!lua_isstring(L, 1)) {
+        if (!luaL_callmeta(L, 1, "__tostring") || lua_type(L, -1) != LUA_TSTRING)
+            lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        lua_replace(L, 1);
+    }
+    luaL_traceback(L, L, nullptr, 1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
+    lua_settop(L, 1);
+    return 1;
+}
+
+} // namespace
+
+void EnsureStack(lua_State* L, int n)
+{
+    if (!lua_checkstack(L, n))
+        throw LuaError("Lua stack overflow");
+}
+
+int PushMessageHandler(lua_State* L)
+{
+    lua_pushcfunction(L, Guarded<AddTraceback>);
+    return lua_gettop(L);
+}
+
+LuaError PopError(lua_State* L)
+{
+    std::string message;
+    if (const char* text = lua_tostring(L, -1))
+        message = text;
+    else
+        message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    std::string traceback;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kTracebackKey) == LUA_TSTRING) {
+        traceback = lua_tostring(L, -1);
+        lua_pushnil(L);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
+    }
+    lua_pop(L, 2);
+    return LuaError(std::move(message), std::move(traceback));
+}
+
+void CallProtected(lua_State* L, int handler, int nargs, int nresults)
+{
+    if (lua_pcall(L, nargs, nresults, handler) != LUA_OK)
+        throw PopError(L);
+}
+
+} // namespace luabind::detail

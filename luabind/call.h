@@ -1,0 +1,35 @@
+// Protected calls from the host into Lua, and keeping the Lua stack balanced on the host side.
+#pragma once
+
+#include "luabind/error.h"
+#include "luabind/fwd.h"
+
+namespace luabind::detail {
+
+// Restores the stack top when the scope ends, also when an exception leaves it.
+class StackGuard {
+public:
+    explicit StackGuard(lua_State* L) : m_L(L), m_top(lua_gettop(L)) {}
+    ~StackGuard() { lua_settop(m_L, m_top); }
+    StackGuard(const StackGuard&) = delete;
+    StackGuard& operator=(const StackGuard&) = delete;
+
+private:
+    lua_State* m_L;
+    int m_top;
+};
+
+// Makes room for n more slots; throws LuaError when the stack cannot grow.
+void EnsureStack(lua_State* L, int n);
+
+// Pushes the message handler that adds a traceback; returns its index, to be given to CallProtected.
+int PushMessageHandler(lua_State* L);
+
+// lua_pcall of the function just below its nargs arguments, with the handler at `handler`.
+// A Lua error becomes a LuaError with message and traceback; the error value is popped.
+void CallProtected(lua_State* L, int handler, int nargs, int nresults);
+
+// The Lua error at the top of the stack (left by a failed load or call) as a LuaError; pops it.
+LuaError PopError(lua_State* L);
+
+} // namespace luabind::detail

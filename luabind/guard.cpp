@@ -1,0 +1,52 @@
+// The one guard every C function called by Lua goes through: C++ exceptions become Lua errors.
+#include "luabind/guard.h"
+
+#include <exception>
+#include <string_view>
+
+#include "luabind/core.h"
+#include "luabind/error.h"
+
+namespace luabind::detail {
+namespace {
+
+void Keep(StateCore& core, std::string_view message, int arg) noexcept
+{
+    core.pendingArg = arg;
+    try {
+        core.pendingError.assign(message);
+    } catch (...) {
+        core.pendingError.clear(); // out of memory: RaiseStashed falls back to a fixed text
+    }
+}
+
+} // namespace
+
+void StashException(lua_State* L) noexcept
+{
+    StateCore& core = *CoreOf(L);
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        Keep(core, e.what(), e.Index());
+    } catch (const LuaError& e) {
+        // The message alone: the handler of the outer protected call adds the traceback from its own frame.
+        Keep(core, e.Message(), 0);
+    } catch (const std::exception& e) {
+        Keep(core, e.what(), 0);
+    } catch (...) {
+        Keep(core, "unknown C++ exception", 0);
+    }
+}
+
+int RaiseStashed(lua_State* L)
+{
+    StateCore& core = *CoreOf(L);
+    const char* message = core.pendingError.empty() ? "C++ exception" : core.pendingError.c_str();
+    if (core.pendingArg > 0)
+        return luaL_argerror(L, core.pendingArg, message);
+    lua_pushstring(L, message);
+    return lua_error(L);
+}
+
+} // namespace luabind::detail

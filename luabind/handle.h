@@ -1,0 +1,388 @@
+// Host-side handles on Lua values: RAII registry references with identity comparison.
+//
+// A handle may be released on any thread and after its state has closed: on the state's thread the
+// reference is freed at once, from another thread it waits for State::Tick, and once the state is gone
+// releasing does nothing. Every other operation belongs on the state's thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "luabind/call.h"
+#include "luabind/core.h"
+#include "luabind/stack.h"
+
+namespace luabind {
+namespace detail {
+
+class Handle {
+public:
+    Handle() noexcept = default;
+    Handle(const Handle& other);
+    Handle(Handle&& other) noexcept;
+    Handle& operator=(const Handle& other);
+    Handle& operator=(Handle&& other) noexcept;
+    ~Handle() { Release(); }
+
+    // A null handle refers to nothing (and pushes nil).
+    bool IsNull() const noexcept { return m_ref <= 0; }
+    explicit operator bool() const noexcept { return !IsNull(); }
+
+    // Drops the reference now; the handle becomes null.
+    void Reset() noexcept { Release(); }
+
+    // False once the state is closed (or for a handle that never had one).
+    bool IsAlive() const noexcept { return m_core && m_core->L; }
+
+    // The address of the referenced table, function, userdata or thread: its identity.
+    const void* Identity() const noexcept { return m_id; }
+
+    // Pushes the value onto a thread of the handle's own state.
+    void Push(lua_State* L) const;
+
+protected:
+    Handle(lua_State* L, int index);
+
+    // The main thread of the live state; throws LuaError for a null handle or a closed state.
+    lua_State* Lua() const;
+
+    std::shared_ptr<StateCore> m_core;
+    int m_ref = LUA_NOREF;
+    int m_type = LUA_TNIL;
+    const void* m_id = nullptr;
+
+private:
+    void Release() noexcept;
+};
+
+} // namespace detail
+
+// Any Lua value held by the host.
+class Value : public detail::Handle {
+public:
+    Value() noexcept = default;
+    static Value FromStack(lua_State* L, int index) { return Value(L, index); }
+
+    int Type() const noexcept { return m_type; } // LUA_TNIL, LUA_TNUMBER, ...
+    bool IsNil() const noexcept { return m_type == LUA_TNIL; }
+    bool IsBoolean() const noexcept { return m_type == LUA_TBOOLEAN; }
+    bool IsNumber() const noexcept { return m_type == LUA_TNUMBER; }
+    bool IsInteger() const noexcept { return m_integer; }
+    bool IsString() const noexcept { return m_type == LUA_TSTRING; }
+    bool IsTable() const noexcept { return m_type == LUA_TTABLE; }
+    bool IsFunction() const noexcept { return m_type == LUA_TFUNCTION; }
+    bool IsUserdata() const noexcept { return m_type == LUA_TUSERDATA || m_type == LUA_TLIGHTUSERDATA; }
+
+    // The value as T (TypeError when it does not convert).
+    template <class T>
+    T As() const;
+    template <class T>
+    bool Is() const;
+
+    // Consistent with ==: raw equality, so the integer 1 and the float 1.0 are one key, as in a Lua table.
+    std::size_t Hash() const noexcept { return m_hash; }
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    Value(lua_State* L, int index);
+
+    bool m_integer = false;
+    std::size_t m_hash = 0;
+};
+
+class Table : public detail::Handle {
+public:
+    Table() noexcept = default;
+    // Throws TypeError when the value is not a table.
+    static Table FromStack(lua_State* L, int index);
+
+    // t[key] as Lua reads it (metamethods included).
+    template <class T = Value, class K>
+    T Get(const K& key) const;
+    // t[key] without metamethods.
+    template <class T = Value, class K>
+    T RawGet(const K& key) const;
+    template <class K, class V>
+    void Set(const K& key, V&& value) const;
+
+    // "a.b.c": each step indexed as Lua does; a nil on the way gives nil.
+    template <class T = Value>
+    T GetPath(std::string_view path) const;
+    // "a.b.c" = value, creating the missing tables on the way.
+    template <class V>
+    void SetPath(std::string_view path, V&& value) const;
+
+    // #t (with __len).
+    lua_Integer Length() const;
+
+    // Calls f(key, value) for every pair in next order, converted to K and V; f may return false to stop.
+    // The table must not gain keys meanwhile.
+    template <class K = Value, class V = Value, class F>
+    void ForEach(F&& f) const;
+
+    // A new table stored at t[key], returned.
+    template <class K>
+    Table CreateTable(const K& key) const;
+
+    friend bool operator==(const Table& a, const Table& b) noexcept { return a.m_id == b.m_id; }
+
+private:
+    friend struct Stack<Table>;
+    Table(lua_State* L, int index) : Handle(L, index) {}
+};
+
+class Function : public detail::Handle {
+public:
+    Function() noexcept = default;
+    // Throws TypeError when the value is not a function.
+    static Function FromStack(lua_State* L, int index);
+
+    // Calls in protected mode; R is void (results dropped) or the type of the first result.
+    template <class R = void, class... A>
+    R Call(A&&... args) const;
+    // Several results: CallMulti<int, std::string>(...) gives a tuple, CallMulti(...) every result as values.
+    template <class... R, class... A>
+    auto CallMulti(A&&... args) const;
+
+    friend bool operator==(const Function& a, const Function& b) noexcept { return a.m_id == b.m_id; }
+
+private:
+    friend struct Stack<Function>;
+    Function(lua_State* L, int index) : Handle(L, index) {}
+};
+
+template <>
+struct Stack<Value> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const Value& value) { value.Push(L); }
+    static Value Check(lua_State* L, int index) { return Value::FromStack(L, index); }
+    static int Match(lua_State*, int) { return 1; }
+};
+
+// nil converts to a null handle.
+template <>
+struct Stack<Table> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const Table& value) { value.Push(L); }
+    static Table Check(lua_State* L, int index)
+    {
+        if (lua_isnoneornil(L, index))
+            return {};
+        if (lua_type(L, index) != LUA_TTABLE)
+            detail::ThrowTypeError(L, index, "table");
+        return Table(L, index);
+    }
+    static int Match(lua_State* L, int index) { return lua_istable(L, index) ? 2 : lua_isnoneornil(L, index) ? 1 : 0; }
+};
+
+template <>
+struct Stack<Function> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const Function& value) { value.Push(L); }
+    static Function Check(lua_State* L, int index)
+    {
+        if (lua_isnoneornil(L, index))
+            return {};
+        if (lua_type(L, index) != LUA_TFUNCTION)
+            detail::ThrowTypeError(L, index, "function");
+        return Function(L, index);
+    }
+    static int Match(lua_State* L, int index)
+    {
+        return lua_isfunction(L, index) ? 2 : lua_isnoneornil(L, index) ? 1 : 0;
+    }
+};
+
+namespace detail {
+
+// t[key] for the key at the top of the stack, which the value replaces.
+void PushIndexed(lua_State* L, int table);
+void PushRawIndexed(lua_State* L, int table);
+// t[key] = value for the key and value at the top of the stack, which are popped.
+void StoreIndexed(lua_State* L, int table);
+void PushPath(lua_State* L, int table, std::string_view path);
+// Pushes the table that holds the last step of path (created as needed) and returns that last step.
+std::string_view PushPathParent(lua_State* L, int table, std::string_view path);
+lua_Integer TableLength(lua_State* L, int table);
+
+template <class... R, std::size_t... I>
+std::tuple<R...> ResultsAt(lua_State* L, int first, std::index_sequence<I...>)
+{
+    return std::tuple<R...>(ToHost<R>(L, first + static_cast<int>(I))...);
+}
+
+} // namespace detail
+
+template <class T>
+T Value::As() const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 2);
+    Push(L);
+    return detail::ToHost<T>(L, -1);
+}
+
+template <class T>
+bool Value::Is() const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 2);
+    Push(L);
+    return Stack<T>::Match(L, -1) > 0;
+}
+
+template <class T, class K>
+T Table::Get(const K& key) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 6);
+    Push(L);
+    detail::PushArg(L, key);
+    detail::PushIndexed(L, -2);
+    return detail::ToHost<T>(L, -1);
+}
+
+template <class T, class K>
+T Table::RawGet(const K& key) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 3);
+    Push(L);
+    detail::PushArg(L, key);
+    detail::PushRawIndexed(L, -2);
+    return detail::ToHost<T>(L, -1);
+}
+
+template <class K, class V>
+void Table::Set(const K& key, V&& value) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 8);
+    Push(L);
+    detail::PushArg(L, key);
+    detail::PushArg(L, std::forward<V>(value));
+    detail::StoreIndexed(L, -3);
+}
+
+template <class T>
+T Table::GetPath(std::string_view path) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 8);
+    Push(L);
+    detail::PushPath(L, -1, path);
+    return detail::ToHost<T>(L, -1);
+}
+
+template <class V>
+void Table::SetPath(std::string_view path, V&& value) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 10);
+    Push(L);
+    std::string_view last = detail::PushPathParent(L, -1, path);
+    lua_pushlstring(L, last.data(), last.size());
+    detail::PushArg(L, std::forward<V>(value));
+    detail::StoreIndexed(L, -3);
+}
+
+template <class K, class V, class F>
+void Table::ForEach(F&& f) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 4);
+    Push(L);
+    int table = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, table)) {
+        K key = detail::ToHost<K>(L, -2);
+        V value = detail::ToHost<V>(L, -1);
+        lua_pop(L, 1);
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, K&, V&>, bool>) {
+            if (!f(key, value))
+                return;
+        } else {
+            f(key, value);
+        }
+    }
+}
+
+template <class K>
+Table Table::CreateTable(const K& key) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 8);
+    Push(L);
+    detail::PushArg(L, key);
+    lua_newtable(L);
+    Table created(L, -1);
+    detail::StoreIndexed(L, -3);
+    return created;
+}
+
+template <class R, class... A>
+R Function::Call(A&&... args) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, static_cast<int>(sizeof...(A)) + 4);
+    int handler = detail::PushMessageHandler(L);
+    Push(L);
+    (detail::PushArg(L, std::forward<A>(args)), ...);
+    detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
+    if constexpr (!std::is_void_v<R>)
+        return detail::ToHost<R>(L, handler + 1);
+}
+
+template <class... R, class... A>
+auto Function::CallMulti(A&&... args) const
+{
+    lua_State* L = Lua();
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, static_cast<int>(sizeof...(A)) + 4);
+    int handler = detail::PushMessageHandler(L);
+    Push(L);
+    (detail::PushArg(L, std::forward<A>(args)), ...);
+    if constexpr (sizeof...(R) == 0) {
+        detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), LUA_MULTRET);
+        std::vector<Value> results;
+        for (int i = handler + 1, top = lua_gettop(L); i <= top; ++i)
+            results.push_back(Value::FromStack(L, i));
+        return results;
+    } else {
+        detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), static_cast<int>(sizeof...(R)));
+        return detail::ResultsAt<R...>(L, handler + 1, std::index_sequence_for<R...>{});
+    }
+}
+
+} // namespace luabind
+
+template <>
+struct std::hash<luabind::Value> {
+    std::size_t operator()(const luabind::Value& value) const noexcept { return value.Hash(); }
+};
+
+template <>
+struct std::hash<luabind::Table> {
+    std::size_t operator()(const luabind::Table& value) const noexcept { return std::hash<const void*>{}(value.Identity()); }
+};
+
+template <>
+struct std::hash<luabind::Function> {
+    std::size_t operator()(const luabind::Function& value) const noexcept { return std::hash<const void*>{}(value.Identity()); }
+};

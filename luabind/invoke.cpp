@@ -1,0 +1,112 @@
+// Calling host functions from Lua: the function userdata, its dispatch and the choice between overloads.
+#include "luabind/invoke.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "luabind/guard.h"
+
+namespace luabind::detail {
+namespace {
+
+const char kFunctionBoxTag = 0;
+
+int CollectFunctionBox(lua_State* L)
+{
+    static_cast<FunctionBox*>(lua_touserdata(L, 1))->~FunctionBox();
+    return 0;
+}
+
+int CallFunctionBox(lua_State* L)
+{
+    return static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)))->Invoke(L);
+}
+
+void PushFunctionBoxMetatable(lua_State* L)
+{
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kFunctionBoxTag) == LUA_TTABLE)
+        return;
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 2);
+    lua_pushcfunction(L, Guarded<CollectFunctionBox>);
+    lua_setfield(L, -2, "__gc");
+    lua_pushliteral(L, "host function");
+    lua_setfield(L, -2, "__name");
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kFunctionBoxTag);
+}
+
+std::string ArgumentTypes(lua_State* L, int base)
+{
+    std::string types;
+    for (int i = base, top = lua_gettop(L); i <= top; ++i) {
+        if (!types.empty())
+            types += ", ";
+        types += TypeName(L, i);
+    }
+    return types;
+}
+
+} // namespace
+
+int FunctionBox::Invoke(lua_State* L)
+{
+    Overload* chosen = overloads.front().get();
+    if (overloads.size() > 1) {
+        // By argument count first (exactly, then allowing left-out trailing nils), then by the Lua types.
+        int nargs = std::max(0, lua_gettop(L) - base + 1);
+        int best = -1;
+        chosen = nullptr;
+        for (bool exact : {true, false}) {
+            for (const std::unique_ptr<Overload>& overload : overloads) {
+                bool counts = exact ? overload->MaxArgs() == nargs
+                                    : overload->MinArgs() <= nargs && nargs <= overload->MaxArgs();
+                if (!counts)
+                    continue;
+                if (int score = overload->Score(L, base, nargs); score > best) {
+                    best = score;
+                    chosen = overload.get();
+                }
+            }
+            if (chosen)
+                break;
+        }
+        if (!chosen)
+            throw std::runtime_error(fmt::format("no overload of '{}' takes ({})", name, ArgumentTypes(L, base)));
+    }
+    try {
+        return chosen->Call(L, base);
+    } catch (const ArgError& e) {
+        if (base == 1)
+            throw;
+        // Number the arguments as the caller wrote them, without the class table.
+        throw ArgError(e.Index() - (base - 1), e.what());
+    }
+}
+
+void PushFunctionBox(lua_State* L, std::string name, int base, std::unique_ptr<Overload> overload)
+{
+    std::vector<std::unique_ptr<Overload>> overloads;
+    overloads.push_back(std::move(overload));
+    PushFunctionBoxMetatable(L);
+    ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox{std::move(name), base, std::move(overloads)};
+    lua_rotate(L, -2, 1);
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, Guarded<CallFunctionBox>, 1);
+}
+
+void AddOverload(lua_State* L, int index, std::unique_ptr<Overload> overload)
+{
+    FunctionBox* box = nullptr;
+    if (lua_tocfunction(L, index) == Guarded<CallFunctionBox> && lua_getupvalue(L, index, 1)) {
+        box = static_cast<FunctionBox*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+    if (!box)
+        throw std::logic_error("overloads can be added only to a host function");
+    box->overloads.push_back(std::move(overload));
+}
+
+} // namespace luabind::detail

@@ -1,0 +1,238 @@
+// Host objects as userdata: boxes, identity, lifetime tokens and casts.
+#include "luabind/object.h"
+
+#include <cxxabi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "luabind/core.h"
+
+namespace luabind::detail {
+namespace {
+
+// Marks our userdata in their first user value; foreign userdata never carry this address.
+const char kBoxTag = 0;
+
+std::unordered_map<std::type_index, ClassInfo*>& Classes()
+{
+    static std::unordered_map<std::type_index, ClassInfo*> classes;
+    return classes;
+}
+
+bool TokenOf(const ClassInfo* cls, void* object, std::weak_ptr<const void>& token)
+{
+    if (cls->token) {
+        token = cls->token(object);
+        return true;
+    }
+    for (const ClassInfo::Base& base : cls->bases) {
+        if (TokenOf(base.info, base.up(object), token))
+            return true;
+    }
+    return false;
+}
+
+// The deepest registered class below info that the object is.
+const ClassInfo* Descend(const ClassInfo& info, void*& object)
+{
+    for (const ClassInfo::Derived& derived : info.derived) {
+        if (!derived.down)
+            continue;
+        if (void* cast = derived.down(object)) {
+            object = cast;
+            return Descend(*derived.info, object);
+        }
+    }
+    return &info;
+}
+
+void PushMetatable(lua_State* L, const ClassInfo& cls)
+{
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &cls) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        throw std::logic_error(fmt::format("{} is not registered with Lua", cls.DisplayName()));
+    }
+}
+
+Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size)
+{
+    Box* box = ::new (lua_newuserdatauv(L, size, 1)) Box();
+    box->cls = &cls;
+    lua_pushlightuserdata(L, const_cast<char*>(&kBoxTag));
+    lua_setiuservalue(L, -2, 1);
+    return box;
+}
+
+} // namespace
+
+std::string ClassInfo::DisplayName() const
+{
+    if (!name.empty())
+        return name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    std::string result = status == 0 ? demangled : type->name();
+    std::free(demangled);
+    return result;
+}
+
+void RememberClass(ClassInfo& info)
+{
+    Classes()[std::type_index(*info.type)] = &info;
+}
+
+Box* ToBox(lua_State* L, int index) noexcept
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return nullptr;
+    bool ours = lua_getiuservalue(L, index, 1) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kBoxTag;
+    lua_pop(L, 1);
+    return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+}
+
+bool IsA(const ClassInfo* from, const ClassInfo* to)
+{
+    if (from == to)
+        return true;
+    for (const ClassInfo::Base& base : from->bases) {
+        if (IsA(base.info, to))
+            return true;
+    }
+    return false;
+}
+
+void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to)
+{
+    if (from == to)
+        return object;
+    for (const ClassInfo::Base& base : from->bases) {
+        if (void* cast = CastTo(base.up(object), base.info, to))
+            return cast;
+    }
+    return nullptr;
+}
+
+void* CheckObject(lua_State* L, int index, const ClassInfo& target)
+{
+    Box* box = ToBox(L, index);
+    if (!box)
+        ThrowTypeError(L, index, target.DisplayName());
+    if (!box->object || (box->tracked && box->token.expired()))
+        throw std::runtime_error(fmt::format("attempt to use a destroyed {}", box->cls->DisplayName()));
+    if (box->cls == &target)
+        return box->object;
+    if (void* cast = CastTo(box->object, box->cls, &target))
+        return cast;
+    ThrowTypeError(L, index, target.DisplayName());
+}
+
+int MatchObject(lua_State* L, int index, const ClassInfo& target)
+{
+    const Box* box = ToBox(L, index);
+    if (!box)
+        return 0;
+    if (box->cls == &target)
+        return 2;
+    return IsA(box->cls, &target) ? 1 : 0;
+}
+
+int CollectBox(lua_State* L)
+{
+    Box* box = ToBox(L, 1);
+    if (!box)
+        return 0;
+    void* object = std::exchange(box->object, nullptr);
+    void (*destroy)(void*) = std::exchange(box->destroy, nullptr);
+    box->token.reset();
+    // The owner goes last and outside the box: its destructor may run code that meets this userdata again.
+    std::shared_ptr<const void> keep = std::move(box->keep);
+    if (destroy && object)
+        destroy(object);
+    return 0;
+}
+
+int DescribeBox(lua_State* L)
+{
+    const Box* box = ToBox(L, 1);
+    if (!box)
+        return 0;
+    lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), box->object);
+    return 1;
+}
+
+void ThrowNotShared(int index, const ClassInfo& target)
+{
+    throw ArgError(index, fmt::format("{} is not owned through a shared pointer", target.DisplayName()));
+}
+
+const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, void*& object, void* complete)
+{
+    if (dynamic == *info.type)
+        return &info;
+    if (!info.lastDynamic || *info.lastDynamic != dynamic) {
+        auto found = Classes().find(std::type_index(dynamic));
+        info.lastDynamic = &dynamic;
+        info.lastResolved = found != Classes().end() && IsA(found->second, &info) ? found->second : nullptr;
+    }
+    if (info.lastResolved) {
+        object = complete;
+        return info.lastResolved;
+    }
+    return Descend(info, object);
+}
+
+void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L)->objectCacheRef);
+    if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+        Box* box = static_cast<Box*>(lua_touserdata(L, -1));
+        if (box->cls == &cls && box->object == object && !(box->tracked && box->token.expired())) {
+            if (keep && !box->keep)
+                box->keep = std::move(keep);
+            lua_remove(L, -2);
+            return;
+        }
+    }
+    lua_pop(L, 1);
+
+    std::weak_ptr<const void> token;
+    bool tracked = TokenOf(&cls, object, token);
+    PushMetatable(L, cls);
+    Box* box = NewBox(L, cls, sizeof(Box));
+    box->object = object;
+    box->token = std::move(token);
+    box->tracked = tracked;
+    box->keep = std::move(keep);
+    lua_pushvalue(L, -2);
+    lua_setmetatable(L, -2);
+    lua_remove(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, object);
+    lua_remove(L, -2);
+}
+
+void* BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
+{
+    PushMetatable(L, cls);
+    Box* box = NewBox(L, cls, sizeof(Box) + align - 1 + size);
+    auto address = reinterpret_cast<std::uintptr_t>(box + 1);
+    return reinterpret_cast<void*>((address + align - 1) / align * align);
+}
+
+void EndValueBox(lua_State* L, void* storage, void (*destroy)(void*))
+{
+    Box* box = static_cast<Box*>(lua_touserdata(L, -1));
+    box->object = storage;
+    box->destroy = destroy;
+    lua_pushvalue(L, -2);
+    lua_setmetatable(L, -2);
+    lua_remove(L, -2);
+}
+
+} // namespace luabind::detail

@@ -1,0 +1,361 @@
+// The start-up sequence driven through the engine's real load stages and frames.
+#include "core/start_up/app_start_up.h"
+#include "core/start_up/device_report.h"
+#include "core/start_up/static_service_initializer.h"
+
+#include "core/host_service_manager.h"
+
+#include "engine/application.h"
+#include "engine/device_info.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/online_services.h"
+#include "engine/tween_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Corvane::StaticServiceInitializer;
+using Corvane::Common::HostServiceManager;
+using engine::Application;
+using engine::LoadStage;
+using engine::LogType;
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+std::vector<int> OccupiedSlots()
+{
+    std::vector<int> slots;
+    for (int slot = 0; slot < HostServiceManager::SLOT_COUNT; ++slot) {
+        if (HostServiceManager::TryGetAtIndex<Corvane::Common::IService>(slot))
+            slots.push_back(slot);
+    }
+    return slots;
+}
+
+bool IsDeviceReport(const engine::LogEntry& entry)
+{
+    return entry.type == LogType::Warning && entry.message.starts_with("Engine:");
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("corvane-start-up-" + std::to_string(std::random_device{}()));
+        fs::create_directories(m_root / "game" / "Config");
+        fs::create_directories(m_root / "persistent");
+        WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n");
+        Application::SetStreamingAssetsPath((m_root / "game").string());
+        Application::SetPersistentDataPath((m_root / "persistent").string());
+        m_listener = engine::Log::AddMainThreadListener([this](const engine::LogEntry& entry) {
+            m_log.push_back(entry);
+        });
+        StaticServiceInitializer::RegisterHooks();
+    }
+
+    void TearDown() override
+    {
+        engine::Engine::Shutdown();
+        engine::Log::RemoveMainThreadListener(m_listener);
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    void WriteShippedSettings(const std::string& text)
+    {
+        std::ofstream(m_root / "game" / "Config" / "SystemSetting.ini") << text;
+    }
+
+    // The first scene as the host builds it: one object with the start-up component.
+    void Boot()
+    {
+        engine::BootOptions options;
+        options.buildFirstScene = [this](engine::Scene&) {
+            m_tweensReadyAtSceneBuild = engine::TweenEngine::IsInitialized();
+            engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
+        };
+        engine::Engine::Boot(std::move(options));
+    }
+
+    void StepFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            engine::Engine::Step(FRAME);
+    }
+
+    std::vector<engine::LogEntry> Entries(bool (*match)(const engine::LogEntry&)) const
+    {
+        std::vector<engine::LogEntry> found;
+        std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(found), match);
+        return found;
+    }
+
+    bool Logged(LogType type, const std::string& message) const
+    {
+        return std::any_of(m_log.begin(), m_log.end(), [&](const engine::LogEntry& entry) {
+            return entry.type == type && entry.message == message;
+        });
+    }
+
+    fs::path m_root;
+    engine::LogListenerToken m_listener = 0;
+    std::vector<engine::LogEntry> m_log;
+    bool m_tweensReadyAtSceneBuild = false;
+};
+
+TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
+{
+    std::vector<int> afterStage1;
+    std::vector<int> beforeSceneLoad;
+    std::vector<int> afterStage5;
+    bool serviceObjectBeforeStage5 = true;
+    bool initializedAfterStage1 = false;
+    // Added after the start-up hooks, so each runs right after them within its stage.
+    Application::AddLoadStageHook(LoadStage::AfterAssembliesLoaded, [&] {
+        afterStage1 = OccupiedSlots();
+        initializedAfterStage1 = HostServiceManager::Initialized();
+    });
+    Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, [&] {
+        beforeSceneLoad = OccupiedSlots();
+        serviceObjectBeforeStage5 = HostServiceManager::Instance() != nullptr;
+    });
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [&] { afterStage5 = OccupiedSlots(); });
+
+    Boot();
+
+    EXPECT_TRUE(initializedAfterStage1);
+    EXPECT_EQ(afterStage1, (std::vector<int>{1, 5}));
+    EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 5}));
+    EXPECT_FALSE(serviceObjectBeforeStage5);
+    EXPECT_EQ(afterStage5, (std::vector<int>{1, 5, 9}));
+    ASSERT_NE(HostServiceManager::Instance(), nullptr);
+    EXPECT_EQ(HostServiceManager::Instance()->GetGameObject()->GetName(), "HostServiceManager");
+    EXPECT_EQ(Application::GetTargetFrameRate(), 60);
+}
+
+TEST_F(StartUpTest, TweenEngineIsSetUpBeforeTheFirstSceneLoads)
+{
+    Boot();
+
+    EXPECT_TRUE(m_tweensReadyAtSceneBuild);
+    EXPECT_FALSE(engine::TweenEngine::GetRecycleAllByDefault());
+    EXPECT_TRUE(engine::TweenEngine::GetUseSafeMode());
+    EXPECT_EQ(engine::TweenEngine::GetLogBehaviour(), engine::LogBehaviour::Default);
+}
+
+TEST_F(StartUpTest, OnlineServicesEnvironmentFollowsTheBuild)
+{
+    struct Case {
+        bool developmentBuild;
+        std::string environment;
+    };
+    const std::vector<Case> cases = {{true, "dev"}, {false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.developmentBuild ? "development build" : "release build");
+        const int callsBefore = engine::OnlineServices::GetInitializeCallCount();
+        Application::SetIsDevelopmentBuild(c.developmentBuild);
+        // A start-up component in a scene of its own: the first half runs as it wakes.
+        engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
+        EXPECT_EQ(engine::OnlineServices::GetInitializeCallCount(), callsBefore + 1);
+        EXPECT_EQ(engine::OnlineServices::GetEnvironment(), c.environment);
+    }
+}
+
+TEST_F(StartUpTest, SecondHalfRunsInALaterFrameAfterStage5)
+{
+    bool secondHalfBeforeStage5Ended = true;
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [&] {
+        secondHalfBeforeStage5Ended = engine::Analytics::IsDataCollectionStarted();
+        engine::Log::Info("stage 5 done");
+    });
+
+    Boot();
+    EXPECT_FALSE(secondHalfBeforeStage5Ended);
+    EXPECT_FALSE(engine::Analytics::IsDataCollectionStarted());
+    EXPECT_TRUE(Entries(&IsDeviceReport).empty());
+
+    // The online services stand-in completes in the first frame's pump: the earliest possible moment.
+    StepFrames(1);
+    EXPECT_TRUE(engine::Analytics::IsDataCollectionStarted());
+    EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
+    EXPECT_EQ(engine::TweenEngine::GetSequencesCapacity(), 50);
+    const auto stage5 = std::find_if(m_log.begin(), m_log.end(),
+                                     [](const engine::LogEntry& e) { return e.message == "stage 5 done"; });
+    const auto report = std::find_if(m_log.begin(), m_log.end(), &IsDeviceReport);
+    ASSERT_NE(report, m_log.end());
+    EXPECT_LT(stage5, report);
+
+    // The routine ends after its last step: later frames report nothing more.
+    StepFrames(5);
+    EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
+}
+
+TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
+{
+    engine::DeviceInfo& device = engine::DeviceInfo::Current();
+    device.engineVersion = "2022.3.1f1";
+    device.deviceModel = "Pixel 7";
+    device.deviceName = "Tester's phone";
+    device.deviceType = engine::DeviceType::Handheld;
+    device.batteryStatus = engine::BatteryStatus::Discharging;
+    device.batteryLevel = 0.456f;
+    device.processorType = "ARM64 FP ASIMD AES";
+    device.processorCount = 8;
+    device.processorFrequency = 2850;
+    device.graphicsDeviceName = "Mali-G710";
+    device.graphicsDeviceType = engine::GraphicsDeviceType::Vulkan;
+    device.graphicsDeviceVendor = "ARM";
+    device.graphicsDeviceVersion = "Vulkan 1.3.0";
+    device.graphicsMemorySize = 3072;
+    device.graphicsShaderLevel = 50;
+    device.operatingSystem = "Android OS 13 / API-33";
+    device.systemMemorySize = 7628;
+    device.operatingSystemFamily = engine::OperatingSystemFamily::Other;
+    device.usesReversedZBuffer = true;
+    device.npotSupport = engine::NPOTSupport::Full;
+    device.supportsInstancing = true;
+    device.maxTextureSize = 16384;
+    device.supportsComputeShaders = false;
+    Application::SetIdentifier("dev.corvane.test");
+    Application::SetVersion("1.2.3");
+    Application::SetPlatform(engine::Platform::Android);
+
+    Boot();
+    StepFrames(2);
+
+    const auto reports = Entries(&IsDeviceReport);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message,
+              "Engine: 2022.3.1f1\n"
+              "App : dev.corvane.test:1.2.3 Android\n"
+              "Device : Pixel 7, Tester's phone, Handheld\n"
+              "Battery : Discharging, 0.46\n"
+              "Processor : ARM64 FP ASIMD AES, 8, 2850\n"
+              "Graphics : Mali-G710, Vulkan, ARM, Vulkan 1.3.0, GMEM : 3072, SM50\n"
+              "OS : Android OS 13 / API-33, MEM : 7628, Other\n"
+              "UsesReversedZBuffer : True\n"
+              "NPOT support : Full, Instancing support : True, Texture Size : 16384, Compute : False");
+}
+
+TEST(DeviceReportTest, ValuesAreWrittenByNameFlagsAndTwoDecimals)
+{
+    struct Case {
+        const char* name;
+        void (*change)(engine::DeviceInfo&);
+        const char* line; // the whole line expected in the report
+    };
+    const std::vector<Case> cases = {
+        {"unknown battery level", [](engine::DeviceInfo& d) { d.batteryLevel = -1.0f; }, "Battery : Unknown, -1.00"},
+        {"full battery", [](engine::DeviceInfo& d) {
+             d.batteryStatus = engine::BatteryStatus::Full;
+             d.batteryLevel = 1.0f;
+         }, "Battery : Full, 1.00"},
+        {"half battery", [](engine::DeviceInfo& d) { d.batteryLevel = 0.5f; }, "Battery : Unknown, 0.50"},
+        {"forward z buffer", [](engine::DeviceInfo& d) { d.usesReversedZBuffer = false; }, "UsesReversedZBuffer : False"},
+        {"restricted npot, no instancing", [](engine::DeviceInfo& d) {
+             d.npotSupport = engine::NPOTSupport::Restricted;
+             d.supportsInstancing = false;
+             d.maxTextureSize = 4096;
+         }, "NPOT support : Restricted, Instancing support : False, Texture Size : 4096, Compute : True"},
+        {"console on GLES3", [](engine::DeviceInfo& d) {
+             d.deviceType = engine::DeviceType::Console;
+             d.graphicsDeviceType = engine::GraphicsDeviceType::OpenGLES3;
+         }, "Graphics : gpu, OpenGLES3, vendor, 3.2, GMEM : 0, SM0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::DeviceInfo device;
+        device.graphicsDeviceName = "gpu";
+        device.graphicsDeviceVendor = "vendor";
+        device.graphicsDeviceVersion = "3.2";
+        c.change(device);
+        const std::string report = Game::BuildDeviceReport(device, "id", "1", "Linux");
+        EXPECT_NE(("\n" + report + "\n").find("\n" + std::string(c.line) + "\n"), std::string::npos) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 8);
+        EXPECT_FALSE(report.ends_with("\n"));
+    }
+}
+
+TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
+{
+    engine::OnlineServices::SetInitializeFailure("online services unreachable");
+    const int tweenersBefore = engine::TweenEngine::GetTweenersCapacity();
+
+    Boot();
+    StepFrames(3);
+
+    EXPECT_TRUE(Logged(LogType::Exception, "online services unreachable"));
+    EXPECT_FALSE(engine::Analytics::IsDataCollectionStarted());
+    EXPECT_TRUE(Entries(&IsDeviceReport).empty());
+    EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
+    // What the earlier stages registered stays registered.
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 5, 9}));
+}
+
+TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndStartUpGoesOn)
+{
+    fs::remove(m_root / "game" / "Config" / "SystemSetting.ini");
+
+    Boot();
+    StepFrames(2);
+
+    EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(),
+                            [](const engine::LogEntry& e) { return e.type == LogType::Exception; }));
+    // The registry keeps a service whose Initialize threw; the later stages still run.
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
+}
+
+TEST_F(StartUpTest, AFailingStage1HookEndsThereAndLaterStagesRun)
+{
+    HostServiceManager::Initialize();
+
+    Boot();
+
+    EXPECT_TRUE(Logged(LogType::Exception, "HostServiceManager already initialized"));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9}));
+    EXPECT_TRUE(engine::TweenEngine::IsInitialized());
+}
+
+struct QuitCase {
+    const char* name;
+    void (*quit)();
+};
+
+class StartUpQuitTest : public StartUpTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(StartUpQuitTest, TearsTheRegistryDownWithGameExit)
+{
+    Boot();
+    StepFrames(2);
+    ASSERT_TRUE(HostServiceManager::Initialized());
+
+    GetParam().quit();
+
+    EXPECT_FALSE(engine::Engine::IsRunning());
+    EXPECT_TRUE(Logged(LogType::Warning, "Game Exit!"));
+    EXPECT_FALSE(HostServiceManager::Initialized());
+    EXPECT_TRUE(OccupiedSlots().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quit, StartUpQuitTest,
+                         ::testing::Values(QuitCase{"ApplicationQuit",
+                                                    [] {
+                                                        Application::Quit();
+                                                        engine::Engine::Step(FRAME);
+                                                    }},
+                                           QuitCase{"EngineShutdown", [] { engine::Engine::Shutdown(); }}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,84 @@
+// Shared pieces of the engine tests: a behaviour that journals its callbacks, and a capture of the log.
+#pragma once
+
+#include "engine/behaviour.h"
+#include "engine/log.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace enginetest {
+
+using Journal = std::vector<std::string>;
+
+// Writes "<tag>.<Callback>" into the journal, then runs the action set for that callback, if any.
+class Recorder : public engine::Behaviour {
+public:
+    Recorder(Journal& journal, std::string tag) : m_journal(&journal), m_tag(std::move(tag)) {}
+
+    std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate, onLateUpdate, onDisable, onDestroy,
+        onChildrenChanged;
+
+protected:
+    void Awake() override { Note("Awake", onAwake); }
+    void OnEnable() override { Note("OnEnable", onEnable); }
+    void Start() override { Note("Start", onStart); }
+    void Update() override { Note("Update", onUpdate); }
+    void LateUpdate() override { Note("LateUpdate", onLateUpdate); }
+    void OnDisable() override { Note("OnDisable", onDisable); }
+    void OnDestroy() override { Note("OnDestroy", onDestroy); }
+    void OnTransformChildrenChanged() override { Note("OnTransformChildrenChanged", onChildrenChanged); }
+
+private:
+    void Note(const char* callback, const std::function<void(Recorder&)>& action)
+    {
+        m_journal->push_back(m_tag + "." + callback);
+        if (action)
+            action(*this);
+    }
+
+    Journal* m_journal;
+    std::string m_tag;
+};
+
+// Every entry that reaches the main-thread listeners while it exists.
+class LogCapture {
+public:
+    LogCapture()
+        : m_token(engine::Log::AddMainThreadListener([this](const engine::LogEntry& e) { entries.push_back(e); }))
+    {
+    }
+    ~LogCapture() { engine::Log::RemoveMainThreadListener(m_token); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Messages(engine::LogType type) const
+    {
+        std::vector<std::string> found;
+        for (const engine::LogEntry& entry : entries) {
+            if (entry.type == type)
+                found.push_back(entry.message);
+        }
+        return found;
+    }
+
+    std::vector<engine::LogEntry> entries;
+
+private:
+    engine::LogListenerToken m_token;
+};
+
+// The journal entries that start with `prefix`, in order.
+inline Journal Filter(const Journal& journal, const std::string& prefix)
+{
+    Journal found;
+    for (const std::string& entry : journal) {
+        if (entry.rfind(prefix, 0) == 0)
+            found.push_back(entry);
+    }
+    return found;
+}
+
+} // namespace enginetest

@@ -1,0 +1,168 @@
+// The engine log: listeners on the logging thread and on the main thread, the stdout sink, exception entries.
+#include "engine/engine.h"
+#include "engine/log.h"
+
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+using namespace engine;
+using enginetest::LogCapture;
+
+TEST(Log, WorkerEntryReachesMainThreadListenersInTheNextFramesPump)
+{
+    LogCapture capture;
+    std::thread::id heardOn;
+    const LogListenerToken token = Log::AddMainThreadListener([&](const LogEntry&) { heardOn = std::this_thread::get_id(); });
+    std::thread worker([] { Log::Error("from a worker"); });
+    worker.join();
+    EXPECT_TRUE(capture.entries.empty()) << "not before the pump";
+
+    Engine::Step(0.1f);
+
+    ASSERT_EQ(capture.entries.size(), 1u);
+    EXPECT_EQ(capture.entries[0].type, LogType::Error);
+    EXPECT_EQ(capture.entries[0].message, "from a worker");
+    EXPECT_EQ(heardOn, std::this_thread::get_id());
+    Log::RemoveMainThreadListener(token);
+}
+
+TEST(Log, MainThreadEntryIsDeliveredAtOnce)
+{
+    LogCapture capture;
+    Log::Warning("now");
+    ASSERT_EQ(capture.entries.size(), 1u);
+    EXPECT_EQ(capture.entries[0].type, LogType::Warning);
+}
+
+TEST(Log, ThreadedListenersHearEveryThreadOnThatThread)
+{
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> heard;
+    const LogListenerToken token = Log::AddThreadedListener([&](const LogEntry& entry) {
+        std::lock_guard lock(mutex);
+        heard.emplace_back(entry.message, std::this_thread::get_id());
+    });
+    std::thread::id workerId;
+    std::thread worker([&workerId] {
+        workerId = std::this_thread::get_id();
+        Log::Info("worker");
+    });
+    worker.join();
+    Log::Info("main");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(std::string("worker"), workerId));
+    EXPECT_EQ(heard[1], std::make_pair(std::string("main"), std::this_thread::get_id()));
+
+    EXPECT_TRUE(Log::RemoveThreadedListener(token));
+    EXPECT_FALSE(Log::RemoveThreadedListener(token));
+    Log::Info("unheard");
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST(Log, ManyThreadsLoggingAtOnceLoseNothing)
+{
+    std::atomic<int> heard{0};
+    const LogListenerToken token = Log::AddThreadedListener([&heard](const LogEntry&) { ++heard; });
+    LogCapture capture;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 250; ++i)
+                Log::Warning("burst");
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    Engine::Step(0.1f);
+    EXPECT_EQ(heard.load(), 1000);
+    EXPECT_EQ(capture.entries.size(), 1000u);
+    Log::RemoveThreadedListener(token);
+}
+
+TEST(Log, ListenerThatLogsOrThrowsDoesNotBreakTheLog)
+{
+    int depth = 0;
+    const LogListenerToken reentrant = Log::AddThreadedListener([&depth](const LogEntry& entry) {
+        if (entry.message == "outer" && depth++ == 0)
+            Log::Info("inner");
+    });
+    const LogListenerToken thrower =
+        Log::AddThreadedListener([](const LogEntry&) { throw std::runtime_error("listener failed"); });
+    LogCapture capture;
+    Log::Info("outer");
+    ASSERT_EQ(capture.entries.size(), 2u);
+    EXPECT_EQ(capture.entries[0].message, "inner");
+    EXPECT_EQ(capture.entries[1].message, "outer");
+    Log::RemoveThreadedListener(reentrant);
+    Log::RemoveThreadedListener(thrower);
+}
+
+TEST(Log, ExceptionEntriesCarryWhatAndTheType)
+{
+    struct Case {
+        std::exception_ptr exception;
+        std::string message;
+        std::string stackTrace;
+    };
+    const std::vector<Case> cases = {
+        {std::make_exception_ptr(std::out_of_range("index 3")), "index 3", "at std::out_of_range"},
+        {std::make_exception_ptr(7), "Unknown exception", ""},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        Log::Exception(c.exception);
+        ASSERT_EQ(capture.entries.size(), 1u);
+        EXPECT_EQ(capture.entries[0].type, LogType::Exception);
+        EXPECT_EQ(capture.entries[0].message, c.message);
+        EXPECT_EQ(capture.entries[0].stackTrace, c.stackTrace);
+    }
+}
+
+TEST(Log, StdoutSinkPrintsOneWholeLinePerEntry)
+{
+    struct Case {
+        LogType type;
+        std::string message;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {LogType::Log, "hello", "[Log] hello\n"},
+        {LogType::Warning, "two\nlines", "[Warning] two\nlines\n"},
+        {LogType::Error, "e", "[Error] e\n"},
+        {LogType::Assert, "a", "[Assert] a\n"},
+        {LogType::Exception, "x", "[Exception] x\n"},
+    };
+    Log::SetStdoutSink(true);
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        Log::Write(c.type, c.message);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
+    }
+    Log::SetStdoutSink(false);
+    ::testing::internal::CaptureStdout();
+    Log::Info("quiet");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Log, TypeNumbersAndNames)
+{
+    struct Case {
+        LogType type;
+        int number;
+        std::string_view name;
+    };
+    const std::vector<Case> cases = {{LogType::Error, 0, "Error"},
+                                     {LogType::Assert, 1, "Assert"},
+                                     {LogType::Warning, 2, "Warning"},
+                                     {LogType::Log, 3, "Log"},
+                                     {LogType::Exception, 4, "Exception"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.type), c.number);
+        EXPECT_EQ(LogTypeName(c.type), c.name);
+    }
+}
