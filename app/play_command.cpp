@@ -180,11 +180,14 @@ int Play(const PlayOptions& options, std::ostream& err)
         const fs::path persistent = PreparePersistentFolder(options, game);
         SetUpApplication(options.gameFolder, persistent, game);
         engine::Log::SetStdoutSink(true);
+        // Subscribed before the registry's teardown, so pending saves finish while the services that log their
+        // failures still stand.
+        engine::Application::Quitting().Add([] { engine::ThreadPool::Drain(); });
         StaticServiceInitializer::RegisterHooks();
         engine::Engine::Boot(FirstSceneBootOptions(game));
         RunFrames(options);
-        // Raises quitting, which runs the registry's teardown; then pending background work (saves) finishes.
         engine::Engine::Shutdown();
+        // What the teardown itself queued.
         engine::ThreadPool::Drain();
         return 0;
     } catch (const std::exception& exception) {

@@ -129,6 +129,9 @@ bool FileStorage::Load(std::optional<std::string>& saveData) const
     if (!fs::exists(path, missing))
         return false;
     try {
+        // A folder in the file's place opens as a stream that reads nothing; it is unreadable, not empty.
+        if (!fs::is_regular_file(path))
+            throw std::system_error(EISDIR, std::generic_category(), "FileStorage: not a file: " + path);
         std::ifstream file(path, std::ios::binary);
         if (!file)
             throw std::system_error(errno, std::generic_category(), "FileStorage: cannot open " + path);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -49,18 +50,32 @@ public:
     void Increase(StatName name, std::int64_t value);
     void Set(StatName name, std::int64_t value);
 
-    // Appends "frame\tcategory\tkey\tvalue" to the stat log; nothing when it is not open. Buffered: records reach the
-    // file when the buffer fills and at Destroy.
+    // Appends "frame\tcategory\tkey\tvalue" to the stat log; nothing when it is not open. A null value (nullptr, an
+    // empty optional) is written as the empty string. Buffered: records reach the file when the buffer fills and at
+    // Destroy.
     template <typename T>
     void LogStat(std::string_view category, std::string_view key, const T& value)
     {
-        WriteRecord(category, key, fmt::format("{}", value));
+        WriteRecord(category, key, TextOf(value));
     }
 
     // Appends one line per counter, "label : value", after refreshing the active tween count.
     void Output(std::string& builder);
 
 private:
+    template <typename T>
+    static std::string TextOf(const T& value)
+    {
+        return fmt::format("{}", value);
+    }
+    template <typename T>
+    static std::string TextOf(const std::optional<T>& value)
+    {
+        return value ? TextOf(*value) : std::string();
+    }
+    static std::string TextOf(std::nullptr_t) { return {}; }
+    static std::string TextOf(const char* value) { return value != nullptr ? std::string(value) : std::string(); }
+
     void WriteRecord(std::string_view category, std::string_view key, std::string_view value);
     static std::size_t IndexOf(StatName name);
 

@@ -14,9 +14,11 @@ namespace engine {
 
 using detail::GetWorld;
 
-GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name)), m_scene(scene)
+GameObject::GameObject(std::string name, Scene* scene, std::unique_ptr<Transform> transform)
+    : Object(std::move(name)), m_scene(scene)
 {
-    std::unique_ptr<Transform> transform(new Transform());
+    if (!transform)
+        transform.reset(new Transform());
     transform->m_gameObject = this;
     m_transform = transform.get();
     m_components.push_back(std::move(transform));
@@ -26,14 +28,25 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent)
 {
+    return CreateWith(std::move(name), parent, nullptr);
+}
+
+Scene* GameObject::TargetScene(Transform* parent)
+{
+    if (parent)
+        return parent->GetGameObject()->m_scene;
+    detail::World& world = GetWorld();
+    return world.buildingScene ? world.buildingScene : &SceneManager::GetActiveScene();
+}
+
+GameObject* GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform)
+{
     if (parent && parent->IsDestroyed()) {
         Log::Error(fmt::format("GameObject '{0}': the parent is destroyed; it is made a root object.", name));
         parent = nullptr;
     }
-    detail::World& world = GetWorld();
-    Scene* scene = parent ? parent->GetGameObject()->m_scene
-                          : (world.buildingScene ? world.buildingScene : &SceneManager::GetActiveScene());
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name), scene));
+    Scene* scene = TargetScene(parent);
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name), scene, std::move(transform)));
     GameObject* created = object.get();
     created->PlaceUnder(std::move(object), parent, scene);
     // No behaviour yet, so this only sets the flag.
@@ -41,6 +54,26 @@ GameObject* GameObject::Create(std::string name, Transform* parent)
     if (parent)
         parent->GetGameObject()->NotifyChildrenChanged();
     return created;
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, std::unique_ptr<Transform> transform)
+{
+    return std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr, std::move(transform)));
+}
+
+GameObject* GameObject::Adopt(std::unique_ptr<GameObject> root, Transform* parent)
+{
+    if (parent && parent->IsDestroyed())
+        parent = nullptr;
+    GameObject* adopted = root.get();
+    Ref<GameObject> alive(adopted);
+    adopted->PlaceUnder(std::move(root), parent, TargetScene(parent));
+    adopted->UpdateActiveInHierarchy();
+    if (alive)
+        adopted->RefreshSubtree();
+    if (parent && alive)
+        parent->GetGameObject()->NotifyChildrenChanged();
+    return alive.Get();
 }
 
 void GameObject::SetActive(bool active)

@@ -151,9 +151,19 @@ private:
     friend class Behaviour;
     friend class Scene;
     friend class SceneManager;
+    friend class RectTransform;
     friend struct detail::ObjectAccess;
 
-    GameObject(std::string name, Scene* scene);
+    GameObject(std::string name, Scene* scene, std::unique_ptr<Transform> transform);
+
+    // Create with a transform of a given kind (a RectTransform for UI objects).
+    static GameObject* CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+    // An object outside every scene, owned by the caller: it never wakes. Its children are made under its transform.
+    static std::unique_ptr<GameObject> CreateDetached(std::string name, std::unique_ptr<Transform> transform);
+    // Places a detached root under `parent` (or as a root of the scene GameObject::Create would use) and wakes it.
+    static GameObject* Adopt(std::unique_ptr<GameObject> root, Transform* parent);
+    // The scene a new object under `parent` belongs to.
+    static Scene* TargetScene(Transform* parent);
 
     void OnDestroyRequested(bool immediate) override;
     void OnTearDown() override;

@@ -74,6 +74,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         return;
     }
     GameObject* object = GetGameObject();
+    if (!object->OwnerList()) {
+        Log::Error(fmt::format("'{0}' belongs to a loaded asset and cannot be moved.", GetName()));
+        return;
+    }
     const Vector3 position = GetPosition();
     const Quaternion rotation = GetRotation();
     const Vector3 scale = GetLossyScale();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::detail {
@@ -26,6 +27,18 @@ struct RoutineRecord {
 };
 
 struct ObjectAccess {
+    static std::unique_ptr<GameObject> CreateDetached(std::string name, std::unique_ptr<Transform> transform)
+    {
+        return GameObject::CreateDetached(std::move(name), std::move(transform));
+    }
+    static GameObject* CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform)
+    {
+        return GameObject::CreateWith(std::move(name), parent, std::move(transform));
+    }
+    static GameObject* Adopt(std::unique_ptr<GameObject> root, Transform* parent)
+    {
+        return GameObject::Adopt(std::move(root), parent);
+    }
     static void MarkDestroyed(Object& object) { object.MarkDestroyed(); }
     static void RequestDestroy(Object& object, bool immediate) { object.OnDestroyRequested(immediate); }
     static void TearDown(Object& object) { object.OnTearDown(); }

@@ -6,10 +6,18 @@
 
 namespace luabind::detail {
 
-// Restores the stack top when the scope ends, also when an exception leaves it.
+// Makes room for n more slots; throws LuaError when the stack cannot grow.
+void EnsureStack(lua_State* L, int n);
+
+// Restores the stack top when the scope ends, also when an exception leaves it; makes room for `slots` more
+// values (Lua guarantees LUA_MINSTACK slots above a function's base, so a shallow stack needs no check).
 class StackGuard {
 public:
-    explicit StackGuard(lua_State* L) : m_L(L), m_top(lua_gettop(L)) {}
+    explicit StackGuard(lua_State* L, int slots = 0) : m_L(L), m_top(lua_gettop(L))
+    {
+        if (m_top + slots > LUA_MINSTACK)
+            EnsureStack(L, slots);
+    }
     ~StackGuard() { lua_settop(m_L, m_top); }
     StackGuard(const StackGuard&) = delete;
     StackGuard& operator=(const StackGuard&) = delete;
@@ -19,8 +27,6 @@ private:
     int m_top;
 };
 
-// Makes room for n more slots; throws LuaError when the stack cannot grow.
-void EnsureStack(lua_State* L, int n);
 
 // Pushes the message handler that adds a traceback; returns its index, to be given to CallProtected.
 int PushMessageHandler(lua_State* L);

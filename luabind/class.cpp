@@ -84,9 +84,16 @@ void PushInstanceMember(lua_State* L, int lookup, const ClassInfo& info, int key
 
 int InstanceIndex(lua_State* L)
 {
-    const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-    PushInstanceMember(L, lua_upvalueindex(1), info, 2);
-    if (lua_type(L, -1) != LUA_TUSERDATA)
+    // The hot path, a method or property already in the lookup table, takes two API calls.
+    lua_pushvalue(L, 2);
+    int type = lua_rawget(L, lua_upvalueindex(1));
+    if (type == LUA_TNIL) {
+        lua_pop(L, 1);
+        const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+        PushInstanceMember(L, lua_upvalueindex(1), info, 2);
+        type = lua_type(L, -1);
+    }
+    if (type != LUA_TUSERDATA)
         return 1;
     return ToMember(L, -1)->Get(L, 1);
 }
@@ -298,13 +305,18 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_pushlightuserdata(L, &info);
     lua_pushcclosure(L, Guarded<InstanceNewIndex>, 2);
     lua_setfield(L, metatable, "__newindex");
-    lua_pushcfunction(L, Guarded<CollectBox>);
-    lua_setfield(L, metatable, "__gc");
-    lua_pushcfunction(L, Guarded<DescribeBox>);
-    lua_setfield(L, metatable, "__tostring");
+    if (info.finalized) {
+        lua_pushcfunction(L, Guarded<CollectBox>);
+        lua_setfield(L, metatable, "__gc");
+    }
     lua_pushlstring(L, path.data(), path.size());
     lua_setfield(L, metatable, "__name");
     InheritMeta(L, metatable, info);
+    if (lua_getfield(L, metatable, "__tostring") == LUA_TNIL) {
+        lua_pushcfunction(L, Guarded<DescribeBox>);
+        lua_setfield(L, metatable, "__tostring");
+    }
+    lua_pop(L, 1);
     lua_pushvalue(L, metatable);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
 

@@ -51,6 +51,7 @@ ClassInfo& Linked(bool byValue)
 {
     ClassInfo& info = ClassOf<T>();
     info.byValue = byValue;
+    info.finalized = !(byValue && std::is_trivially_destructible_v<T>);
     if (!info.linked) {
         info.linked = true;
         if constexpr (HasLifetime<T>)

@@ -1,6 +1,7 @@
 // Host-side handles on Lua values: references, release, identity.
 #include "luabind/handle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -146,13 +147,14 @@ int LengthTrampoline(lua_State* L)
 
 } // namespace
 
-void PushIndexed(lua_State* L, int table)
+int PushIndexed(lua_State* L, int table, int type)
 {
-    table = lua_absindex(L, table);
-    if (IsPlainTable(L, table)) {
-        lua_rawget(L, table);
-        return;
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, table))
+            return lua_rawget(L, table);
+        lua_pop(L, 1);
     }
+    table = lua_absindex(L, table);
     int key = lua_gettop(L);
     int handler = PushMessageHandler(L);
     lua_pushcfunction(L, Guarded<IndexTrampoline>);
@@ -160,27 +162,21 @@ void PushIndexed(lua_State* L, int table)
     lua_pushvalue(L, key);
     CallProtected(L, handler, 2, 1);
     lua_replace(L, key);
-    lua_pop(L, 1);
+    lua_settop(L, key);
+    return lua_type(L, key);
 }
 
-void PushRawIndexed(lua_State* L, int table)
+void StoreIndexed(lua_State* L, int table, int type, bool validKey)
 {
-    table = lua_absindex(L, table);
-    if (lua_type(L, table) != LUA_TTABLE) {
+    if (type == LUA_TTABLE && (validKey || IsValidKey(L, -2))) {
+        if (!lua_getmetatable(L, table)) {
+            lua_rawset(L, table);
+            return;
+        }
         lua_pop(L, 1);
-        throw TypeError(fmt::format("table expected, got {}", TypeName(L, table)));
     }
-    lua_rawget(L, table);
-}
-
-void StoreIndexed(lua_State* L, int table)
-{
     table = lua_absindex(L, table);
     int key = lua_gettop(L) - 1;
-    if (IsPlainTable(L, table) && IsValidKey(L, key)) {
-        lua_rawset(L, table);
-        return;
-    }
     int handler = PushMessageHandler(L);
     lua_pushcfunction(L, Guarded<StoreTrampoline>);
     lua_pushvalue(L, table);
@@ -201,37 +197,54 @@ std::string_view NextStep(std::string_view& path)
     return step;
 }
 
+// The last step of a terminated path ends at the terminator: lua_pushstring finds it in Lua's string cache.
+void PushStep(lua_State* L, std::string_view step, bool last, const Path& path)
+{
+    if (last && path.Terminated())
+        lua_pushstring(L, step.data());
+    else
+        lua_pushlstring(L, step.data(), step.size());
+}
+
 } // namespace
 
-void PushPath(lua_State* L, int table, std::string_view path)
+int PathSlots(const Path& path)
 {
-    lua_pushvalue(L, table);
-    while (!path.empty() && !lua_isnil(L, -1)) {
-        std::string_view step = NextStep(path);
-        lua_pushlstring(L, step.data(), step.size());
-        PushIndexed(L, -2);
-        lua_remove(L, -2);
+    return static_cast<int>(std::count(path.Text().begin(), path.Text().end(), '.')) + 8;
+}
+
+void PushPath(lua_State* L, const Path& path)
+{
+    int type = LUA_TTABLE;
+    std::string_view rest = path.Text();
+    while (!rest.empty()) {
+        std::string_view step = NextStep(rest);
+        PushStep(L, step, rest.empty(), path);
+        type = PushIndexed(L, -2, type);
+        if (type == LUA_TNIL)
+            return;
     }
 }
 
-std::string_view PushPathParent(lua_State* L, int table, std::string_view path)
+void PushPathParent(lua_State* L, const Path& path, int& type)
 {
-    lua_pushvalue(L, table);
-    std::string_view step = NextStep(path);
-    while (!path.empty()) {
+    type = LUA_TTABLE;
+    std::string_view rest = path.Text();
+    std::string_view step = NextStep(rest);
+    while (!rest.empty()) {
         lua_pushlstring(L, step.data(), step.size());
-        PushIndexed(L, -2);
-        if (lua_isnil(L, -1)) {
+        type = PushIndexed(L, -2, type);
+        if (type == LUA_TNIL) {
             lua_pop(L, 1);
             lua_newtable(L);
             lua_pushlstring(L, step.data(), step.size());
             lua_pushvalue(L, -2);
-            StoreIndexed(L, -4);
+            StoreIndexed(L, -4, LUA_TTABLE, true);
+            type = LUA_TTABLE;
         }
-        lua_remove(L, -2);
-        step = NextStep(path);
+        step = NextStep(rest);
     }
-    return step;
+    PushStep(L, step, true, path);
 }
 
 lua_Integer TableLength(lua_State* L, int table)
@@ -307,8 +320,7 @@ Table Table::FromStack(lua_State* L, int index)
 lua_Integer Table::Length() const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 5);
+    detail::StackGuard guard(L, 5);
     Push(L);
     return detail::TableLength(L, -1);
 }

@@ -19,6 +19,23 @@
 #include "luabind/stack.h"
 
 namespace luabind {
+
+// A dotted path ("a.b.c"). One made from a NUL-terminated string lets its last step be pushed through Lua's
+// string cache, which makes repeated reads of the same path cheaper.
+class Path {
+public:
+    Path(const char* text) : m_text(text), m_terminated(true) {}
+    Path(const std::string& text) : m_text(text), m_terminated(true) {}
+    Path(std::string_view text) : m_text(text), m_terminated(false) {}
+
+    std::string_view Text() const noexcept { return m_text; }
+    bool Terminated() const noexcept { return m_terminated; }
+
+private:
+    std::string_view m_text;
+    bool m_terminated;
+};
+
 namespace detail {
 
 class Handle {
@@ -113,10 +130,10 @@ public:
 
     // "a.b.c": each step indexed as Lua does; a nil on the way gives nil.
     template <class T = Value>
-    T GetPath(std::string_view path) const;
+    T GetPath(const Path& path) const;
     // "a.b.c" = value, creating the missing tables on the way.
     template <class V>
-    void SetPath(std::string_view path, V&& value) const;
+    void SetPath(const Path& path, V&& value) const;
 
     // #t (with __len).
     lua_Integer Length() const;
@@ -201,15 +218,44 @@ struct Stack<Function> {
 
 namespace detail {
 
-// t[key] for the key at the top of the stack, which the value replaces.
-void PushIndexed(lua_State* L, int table);
-void PushRawIndexed(lua_State* L, int table);
-// t[key] = value for the key and value at the top of the stack, which are popped.
-void StoreIndexed(lua_State* L, int table);
-void PushPath(lua_State* L, int table, std::string_view path);
-// Pushes the table that holds the last step of path (created as needed) and returns that last step.
-std::string_view PushPathParent(lua_State* L, int table, std::string_view path);
+// t[key] for the key at -1 and the table at index `table` of Lua type `type` (known to the caller); the value
+// replaces the key. Returns the value's type. Metamethods run in a protected call.
+int PushIndexed(lua_State* L, int table, int type);
+// t[key] = value for the key at -2 and the value at -1, which are popped; validKey: the key is known not to be
+// nil or NaN.
+void StoreIndexed(lua_State* L, int table, int type, bool validKey);
+// The stack slots a dotted path may take.
+int PathSlots(const Path& path);
+// Walks path from the table at -1, pushing each step's value; the last one pushed is the result (nil when a
+// step is nil). An empty path pushes nothing: the table itself is the result.
+void PushPath(lua_State* L, const Path& path);
+// Walks all but the last step of path from the table at -1 (creating missing tables), leaving the parent of
+// the last step on top, of Lua type `type`, and then the last step itself.
+void PushPathParent(lua_State* L, const Path& path, int& type);
 lua_Integer TableLength(lua_State* L, int table);
+
+// The value at the dotted path from the table at index, as T.
+template <class T>
+T ReadPath(lua_State* L, const Path& path)
+{
+    PushPath(L, path);
+    return ToHost<T>(L, -1);
+}
+
+// Stores value at the dotted path from the table at index, creating the missing tables on the way.
+template <class V>
+void WritePath(lua_State* L, const Path& path, V&& value)
+{
+    int type = LUA_TNIL;
+    PushPathParent(L, path, type);
+    PushArg(L, std::forward<V>(value));
+    StoreIndexed(L, -3, type, true);
+}
+
+// Keys whose host type never gives nil or NaN.
+template <class K>
+inline constexpr bool kValidKey = std::is_integral_v<Bare<K>> || std::is_same_v<Bare<K>, std::string> ||
+                                  std::is_same_v<Bare<K>, std::string_view> || std::is_array_v<Bare<K>>;
 
 template <class... R, std::size_t... I>
 std::tuple<R...> ResultsAt(lua_State* L, int first, std::index_sequence<I...>)
@@ -223,8 +269,7 @@ template <class T>
 T Value::As() const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 2);
+    detail::StackGuard guard(L, 2);
     Push(L);
     return detail::ToHost<T>(L, -1);
 }
@@ -233,8 +278,7 @@ template <class T>
 bool Value::Is() const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 2);
+    detail::StackGuard guard(L, 2);
     Push(L);
     return Stack<T>::Match(L, -1) > 0;
 }
@@ -243,11 +287,10 @@ template <class T, class K>
 T Table::Get(const K& key) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 6);
+    detail::StackGuard guard(L, 6);
     Push(L);
     detail::PushArg(L, key);
-    detail::PushIndexed(L, -2);
+    detail::PushIndexed(L, -2, LUA_TTABLE);
     return detail::ToHost<T>(L, -1);
 }
 
@@ -255,11 +298,10 @@ template <class T, class K>
 T Table::RawGet(const K& key) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 3);
+    detail::StackGuard guard(L, 3);
     Push(L);
     detail::PushArg(L, key);
-    detail::PushRawIndexed(L, -2);
+    lua_rawget(L, -2);
     return detail::ToHost<T>(L, -1);
 }
 
@@ -267,44 +309,36 @@ template <class K, class V>
 void Table::Set(const K& key, V&& value) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 8);
+    detail::StackGuard guard(L, 8);
     Push(L);
     detail::PushArg(L, key);
     detail::PushArg(L, std::forward<V>(value));
-    detail::StoreIndexed(L, -3);
+    detail::StoreIndexed(L, -3, LUA_TTABLE, detail::kValidKey<K>);
 }
 
 template <class T>
-T Table::GetPath(std::string_view path) const
+T Table::GetPath(const Path& path) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 8);
+    detail::StackGuard guard(L, detail::PathSlots(path));
     Push(L);
-    detail::PushPath(L, -1, path);
-    return detail::ToHost<T>(L, -1);
+    return detail::ReadPath<T>(L, path);
 }
 
 template <class V>
-void Table::SetPath(std::string_view path, V&& value) const
+void Table::SetPath(const Path& path, V&& value) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 10);
+    detail::StackGuard guard(L, detail::PathSlots(path));
     Push(L);
-    std::string_view last = detail::PushPathParent(L, -1, path);
-    lua_pushlstring(L, last.data(), last.size());
-    detail::PushArg(L, std::forward<V>(value));
-    detail::StoreIndexed(L, -3);
+    detail::WritePath(L, path, std::forward<V>(value));
 }
 
 template <class K, class V, class F>
 void Table::ForEach(F&& f) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 4);
+    detail::StackGuard guard(L, 4);
     Push(L);
     int table = lua_gettop(L);
     lua_pushnil(L);
@@ -325,13 +359,12 @@ template <class K>
 Table Table::CreateTable(const K& key) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, 8);
+    detail::StackGuard guard(L, 8);
     Push(L);
     detail::PushArg(L, key);
     lua_newtable(L);
     Table created(L, -1);
-    detail::StoreIndexed(L, -3);
+    detail::StoreIndexed(L, -3, LUA_TTABLE, detail::kValidKey<K>);
     return created;
 }
 
@@ -339,8 +372,7 @@ template <class R, class... A>
 R Function::Call(A&&... args) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, static_cast<int>(sizeof...(A)) + 4);
+    detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
     int handler = detail::PushMessageHandler(L);
     Push(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);
@@ -353,8 +385,7 @@ template <class... R, class... A>
 auto Function::CallMulti(A&&... args) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L);
-    detail::EnsureStack(L, static_cast<int>(sizeof...(A)) + 4);
+    detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
     int handler = detail::PushMessageHandler(L);
     Push(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);

@@ -222,7 +222,7 @@ struct Invoker<R, TypeList<P...>> {
     static constexpr int kMaxArgs = (0 + ... + Param<P>::kConsumes);
     // Trailing arguments that take nil may be left out.
     static constexpr int kMinArgs = [] {
-        int consumed = 0;
+        [[maybe_unused]] int consumed = 0;
         int required = 0;
         ((consumed += Param<P>::kConsumes, required = Param<P>::kConsumes && !Param<P>::kNullable ? consumed : required), ...);
         return required;

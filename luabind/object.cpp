@@ -16,7 +16,8 @@
 namespace luabind::detail {
 namespace {
 
-// Marks our userdata in their first user value; foreign userdata never carry this address.
+// Marks our userdata in their first bytes: no other userdata is written with this address (and Lua code
+// cannot write userdata memory at all).
 const char kBoxTag = 0;
 
 std::unordered_map<std::type_index, ClassInfo*>& Classes()
@@ -60,13 +61,18 @@ void PushMetatable(lua_State* L, const ClassInfo& cls)
     }
 }
 
-Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size)
+template <class B>
+B* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size)
 {
-    Box* box = ::new (lua_newuserdatauv(L, size, 1)) Box();
+    B* box = ::new (lua_newuserdatauv(L, size, 0)) B();
+    box->tag = &kBoxTag;
     box->cls = &cls;
-    lua_pushlightuserdata(L, const_cast<char*>(&kBoxTag));
-    lua_setiuservalue(L, -2, 1);
     return box;
+}
+
+bool Expired(const Box& box)
+{
+    return box.tracked && static_cast<const ObjectBox&>(box).token.expired();
 }
 
 } // namespace
@@ -89,11 +95,15 @@ void RememberClass(ClassInfo& info)
 
 Box* ToBox(lua_State* L, int index) noexcept
 {
-    if (lua_type(L, index) != LUA_TUSERDATA)
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Box))
         return nullptr;
-    bool ours = lua_getiuservalue(L, index, 1) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kBoxTag;
-    lua_pop(L, 1);
-    return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+    auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    return box->tag == &kBoxTag ? box : nullptr;
+}
+
+const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept
+{
+    return box.value ? nullptr : &static_cast<const ObjectBox&>(box).keep;
 }
 
 bool IsA(const ClassInfo* from, const ClassInfo* to)
@@ -123,7 +133,7 @@ void* CheckObject(lua_State* L, int index, const ClassInfo& target)
     Box* box = ToBox(L, index);
     if (!box)
         ThrowTypeError(L, index, target.DisplayName());
-    if (!box->object || (box->tracked && box->token.expired()))
+    if (!box->object || Expired(*box))
         throw std::runtime_error(fmt::format("attempt to use a destroyed {}", box->cls->DisplayName()));
     if (box->cls == &target)
         return box->object;
@@ -149,11 +159,15 @@ int CollectBox(lua_State* L)
         return 0;
     void* object = std::exchange(box->object, nullptr);
     void (*destroy)(void*) = std::exchange(box->destroy, nullptr);
-    box->token.reset();
+    if (box->value) {
+        if (destroy && object)
+            destroy(object);
+        return 0;
+    }
+    auto& held = static_cast<ObjectBox&>(*box);
+    held.token.reset();
     // The owner goes last and outside the box: its destructor may run code that meets this userdata again.
-    std::shared_ptr<const void> keep = std::move(box->keep);
-    if (destroy && object)
-        destroy(object);
+    std::shared_ptr<const void> keep = std::move(held.keep);
     return 0;
 }
 
@@ -191,8 +205,8 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 {
     lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L)->objectCacheRef);
     if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
-        Box* box = static_cast<Box*>(lua_touserdata(L, -1));
-        if (box->cls == &cls && box->object == object && !(box->tracked && box->token.expired())) {
+        auto* box = static_cast<ObjectBox*>(lua_touserdata(L, -1));
+        if (box->cls == &cls && box->object == object && !Expired(*box)) {
             if (keep && !box->keep)
                 box->keep = std::move(keep);
             lua_remove(L, -2);
@@ -203,15 +217,13 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 
     std::weak_ptr<const void> token;
     bool tracked = TokenOf(&cls, object, token);
-    PushMetatable(L, cls);
-    Box* box = NewBox(L, cls, sizeof(Box));
+    auto* box = NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
     box->object = object;
     box->token = std::move(token);
     box->tracked = tracked;
     box->keep = std::move(keep);
-    lua_pushvalue(L, -2);
+    PushMetatable(L, cls);
     lua_setmetatable(L, -2);
-    lua_remove(L, -2);
     lua_pushvalue(L, -1);
     lua_rawsetp(L, -3, object);
     lua_remove(L, -2);
@@ -219,20 +231,19 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 
 void* BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
 {
+    Box* box = NewBox<Box>(L, cls, sizeof(Box) + align - 1 + size);
+    box->value = true;
     PushMetatable(L, cls);
-    Box* box = NewBox(L, cls, sizeof(Box) + align - 1 + size);
     auto address = reinterpret_cast<std::uintptr_t>(box + 1);
     return reinterpret_cast<void*>((address + align - 1) / align * align);
 }
 
 void EndValueBox(lua_State* L, void* storage, void (*destroy)(void*))
 {
-    Box* box = static_cast<Box*>(lua_touserdata(L, -1));
+    Box* box = static_cast<Box*>(lua_touserdata(L, -2));
     box->object = storage;
     box->destroy = destroy;
-    lua_pushvalue(L, -2);
     lua_setmetatable(L, -2);
-    lua_remove(L, -2);
 }
 
 } // namespace luabind::detail

@@ -43,6 +43,7 @@ struct ClassInfo {
     const std::type_info* type;
     std::string name; // the Lua name ("Engine.GameObject"); empty until registered
     bool byValue = false;
+    bool finalized = true; // its userdata need __gc (all but trivially destructible value types)
     bool linked = false;
     std::vector<Base> bases;
     std::vector<Derived> derived;
@@ -65,19 +66,27 @@ ClassInfo& ClassOf()
 // Registered classes by C++ type, to find the most derived class of a polymorphic object.
 void RememberClass(ClassInfo& info);
 
-// The userdata of a host object. Weak (object and lifetime token), shared (keep holds the owner) or a value
-// stored in the same userdata (destroy runs in __gc).
+// The head of every host-object userdata. A value box stores its value right after the head (destroy runs
+// in __gc); any other box is an ObjectBox.
 struct Box {
-    void* object = nullptr; // as a pointer to cls; null once collected
+    const void* tag = nullptr; // marks the userdata as a Box
+    void* object = nullptr;    // as a pointer to cls; null once collected
     const ClassInfo* cls = nullptr;
+    void (*destroy)(void*) = nullptr;
+    bool value = false;
+    bool tracked = false; // ObjectBox::token is meaningful
+};
+
+// A host object held by reference: weak (object and lifetime token) or shared (keep holds the owner).
+struct ObjectBox : Box {
     std::weak_ptr<const void> token;
     std::shared_ptr<const void> keep;
-    void (*destroy)(void*) = nullptr;
-    bool tracked = false; // token is meaningful
 };
 
 // The box at index, or null when the value is not one of ours.
 Box* ToBox(lua_State* L, int index) noexcept;
+// The owner a box shares, if any.
+const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept;
 bool IsA(const ClassInfo* from, const ClassInfo* to);
 void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 
@@ -96,8 +105,8 @@ const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, 
 // Pushes the one userdata of a live object, making it when there is none (or only a stale one).
 void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep);
 
-// A value box: Begin pushes the metatable and an unfinished userdata and returns the storage for the value;
-// End, once the value is constructed there, gives the userdata its metatable and leaves it alone on top.
+// A value box: Begin pushes an unfinished userdata and its class's metatable and returns the storage for the
+// value; End, once the value is constructed there, gives the userdata its metatable and leaves it on top.
 void* BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align);
 void EndValueBox(lua_State* L, void* storage, void (*destroy)(void*));
 
@@ -181,8 +190,8 @@ struct Stack<std::shared_ptr<T>> {
         if (lua_isnoneornil(L, index))
             return nullptr;
         T* object = &detail::ObjectStack<U>::Check(L, index);
-        if (const detail::Box* box = detail::ToBox(L, index); box->keep)
-            return std::shared_ptr<T>(box->keep, object);
+        if (const std::shared_ptr<const void>* keep = detail::KeptBy(*detail::ToBox(L, index)); keep && *keep)
+            return std::shared_ptr<T>(*keep, object);
         if constexpr (requires { object->weak_from_this(); }) {
             if (auto owner = object->weak_from_this().lock())
                 return std::shared_ptr<T>(std::move(owner), object);

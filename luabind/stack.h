@@ -182,10 +182,10 @@ struct Stack<char*> {
     static void Push(lua_State* L, const char* value) { Stack<const char*>::Push(L, value); }
 };
 
-// String literals and character arrays, pushed up to their first NUL.
+// String literals and character arrays, pushed up to their first NUL (lua_pushstring caches by address).
 template <std::size_t N>
 struct Stack<char[N]> {
-    static void Push(lua_State* L, const char* value) { lua_pushlstring(L, value, std::char_traits<char>::length(value)); }
+    static void Push(lua_State* L, const char* value) { lua_pushstring(L, value); }
 };
 
 template <>

@@ -27,11 +27,18 @@ private:
     std::uint64_t m_lateUpdates = 0;
 };
 
+// The two callbacks as the frame loop reaches them: virtual calls through the base class. Called on a Ticker* the
+// compiler would see the final overrider and inline it, which no frame loop can do.
+struct Callbacks : engine::Behaviour {
+    static constexpr void (engine::Behaviour::*UPDATE)() = &Callbacks::Update;
+    static constexpr void (engine::Behaviour::*LATE_UPDATE)() = &Callbacks::LateUpdate;
+};
+
 // Built once and shared by both benchmarks, so both walk the very same objects in memory.
-const std::vector<Ticker*>& Tickers()
+const std::vector<engine::Behaviour*>& Tickers()
 {
-    static const std::vector<Ticker*> tickers = [] {
-        std::vector<Ticker*> made;
+    static const std::vector<engine::Behaviour*> tickers = [] {
+        std::vector<engine::Behaviour*> made;
         made.reserve(BEHAVIOURS);
         for (int i = 0; i < BEHAVIOURS; ++i)
             made.push_back(engine::GameObject::Create("ticker")->AddComponent<Ticker>());
@@ -41,30 +48,35 @@ const std::vector<Ticker*>& Tickers()
     return tickers;
 }
 
+std::uint64_t Total(const std::vector<engine::Behaviour*>& tickers)
+{
+    return static_cast<const Ticker*>(tickers.front())->Total();
+}
+
 void EngineStep(benchmark::State& state)
 {
-    const std::vector<Ticker*>& tickers = Tickers();
+    const std::vector<engine::Behaviour*>& tickers = Tickers();
     for (auto _ : state)
         engine::Engine::Step(1.0f / 60.0f);
-    benchmark::DoNotOptimize(tickers.front()->Total());
+    benchmark::DoNotOptimize(Total(tickers));
     state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
 }
 
 void PlainLoop(benchmark::State& state)
 {
-    const std::vector<Ticker*>& tickers = Tickers();
+    const std::vector<engine::Behaviour*>& tickers = Tickers();
     for (auto _ : state) {
-        for (Ticker* ticker : tickers) {
+        for (engine::Behaviour* ticker : tickers) {
             if (ticker->IsActiveAndEnabled())
-                ticker->Update();
+                (ticker->*Callbacks::UPDATE)();
         }
-        for (Ticker* ticker : tickers) {
+        for (engine::Behaviour* ticker : tickers) {
             if (ticker->IsActiveAndEnabled())
-                ticker->LateUpdate();
+                (ticker->*Callbacks::LATE_UPDATE)();
         }
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(tickers.front()->Total());
+    benchmark::DoNotOptimize(Total(tickers));
     state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
 }
 
@@ -74,6 +86,9 @@ BENCHMARK(PlainLoop);
 // Prints the ratio of the two after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the output mostly ends up in logs, where colour codes are noise.
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

@@ -1,9 +1,17 @@
 // The first scene's start-up component: waits for the platform's online services, then finishes the start-up.
 #include "core/start_up/app_start_up.h"
 
+#include "asset/asset_service.h"
+#include "asset/sprite_asset_service.h"
+#include "core/errors.h"
+#include "core/game_system_setting.h"
+#include "core/host_service_manager.h"
 #include "core/start_up/device_report.h"
+#include "lua/lua_vm.h"
+#include "lua/tick_service.h"
 
 #include "engine/application.h"
+#include "engine/device_info.h"
 #include "engine/log.h"
 #include "engine/online_services.h"
 #include "engine/tween_engine.h"
@@ -28,8 +36,29 @@ engine::Routine AppStartUp::StartUp()
     co_await onlineServices;
 
     engine::Analytics::StartDataCollection();
+    using Corvane::Common::HostServiceManager;
+    HostServiceManager::Register(std::make_shared<Corvane::Asset::SpriteAssetService>());
+    // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
+    HostServiceManager::Register(std::make_shared<Corvane::LuaVM>());
+    HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     // A warning, so that it reaches the error log.
     engine::Log::Warning(BuildDeviceReport());
+    Corvane::LuaVM* lua = HostServiceManager::Get<Corvane::LuaVM>(HostServiceManager::ServiceType::LUA_SERVICE);
+    // A program without its quality selector ends the start-up here: it is not started either. The quality name
+    // picks the render-pipeline settings once they exist.
+    const auto qualitySelector = lua->Global().Get<luabind::Function>("Global_QualitySelector");
+    if (!qualitySelector)
+        throw Corvane::InvalidOperationException("The Lua program has no Global_QualitySelector.");
+    const engine::DeviceInfo& device = engine::DeviceInfo::Current();
+    qualitySelector.Call<std::string>(device.processorFrequency, device.graphicsDeviceName);
+    // The per-frame instantiation budget, in seconds; 0 when the setting is absent.
+    const Corvane::GameSystemSetting* settingService = Corvane::GameSystemSetting::Get();
+    const Corvane::Common::IniRead* settings = settingService ? settingService->SystemSetting() : nullptr;
+    if (settings == nullptr)
+        throw Corvane::InvalidOperationException("The system settings file has not been read.");
+    Corvane::Asset::AssetService::Get()->AfterSceneLoaded(
+        static_cast<float>(settings->GetDouble("GAME", "MaxInstantiateDuration")));
+    lua->StartUp();
     engine::TweenEngine::SetTweensCapacity(500, 50);
 }
 

@@ -1,6 +1,7 @@
 // The load-stage hooks that bring the host services up before, around and after the first scene loads.
 #include "core/start_up/static_service_initializer.h"
 
+#include "asset/asset_service.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -19,6 +20,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
 {
     HostServiceManager::Initialize();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
+    HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
 }
 

@@ -33,9 +33,10 @@ public:
 private:
     using CastFunction = Object* (*)(Object*);
 
-    AssetType(const std::type_info& type, CastFunction cast) : m_index(type), m_cast(cast) {}
+    AssetType(const std::type_info& type, CastFunction cast) : m_index(type), m_info(&type), m_cast(cast) {}
 
     std::type_index m_index;
+    const std::type_info* m_info;
     CastFunction m_cast;
 };
 

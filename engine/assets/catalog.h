@@ -20,7 +20,8 @@ class ResourceLocator {
 public:
     virtual ~ResourceLocator() = default;
     virtual const std::string& LocatorId() const = 0;
-    // The key names a file of a loadable kind that can produce `type` (AssetType::Of<Object>(): any type).
+    // The key names an existing file of a loadable kind that can be loaded as `type` (AssetType::Of<Object>(): any
+    // type). Nothing is loaded; only a .asset document is read, for its "type".
     virtual bool Locate(std::string_view key, const AssetType& type) const = 0;
 };
 
@@ -30,7 +31,7 @@ public:
 class Catalog {
 public:
     // Serves `folder` from now on and reads its manifest (a missing manifest means no GUIDs; a malformed one is
-    // logged and ignored). Live operations keep what they loaded.
+    // logged and ignored). Live operations keep what they loaded, but later loads no longer share them.
     static void Open(std::string folder);
     // The folder opened, else the application's shipped-data folder.
     static std::string GetFolder();
@@ -65,8 +66,9 @@ public:
     static CatalogHandle LoadAssetByGuidAsync(std::string_view guid, const AssetType& type);
 
     // Builds the scene of a .scene document through SceneManager (Single replaces the loaded scenes, Additive adds
-    // it) when it completes; the result is the Scene. Never shared. `activateOnLoad` and `priority` are recorded
-    // only: a scene is always activated as it loads, and loads complete in the order they were started.
+    // it) when it completes; the result is the Scene. Never shared; releasing it does not unload the scene, and the
+    // assets the document names stay loaded until the scene is unloaded. `activateOnLoad` and `priority` are
+    // accepted and ignored: a scene is always activated as it loads, and loads complete in the order started.
     static CatalogHandle LoadSceneAsync(std::string_view key, LoadSceneMode mode = LoadSceneMode::Single,
                                         bool activateOnLoad = true, int priority = 100);
 

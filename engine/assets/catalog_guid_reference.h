@@ -34,6 +34,8 @@ public:
     }
     CatalogHandle LoadAssetAsync(const AssetType& type);
 
+    // For reading: the reference on it belongs to this object and is given back only by ReleaseAsset or the
+    // destructor. A load whose reference someone else gives back uses Catalog::LoadAssetByGuidAsync(AssetGUID()).
     const CatalogHandle& OperationHandle() const { return m_operation; }
     // Holds a valid operation.
     bool IsValid() const { return m_operation.IsValid(); }

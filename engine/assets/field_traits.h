@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/assets/asset_type.h"
+#include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -190,8 +191,9 @@ struct FieldTraits<Bounds> {
     static void Read(const nlohmann::json& value, Bounds& out, DocumentContext& context);
 };
 
-// A handle to an object: null; {"ref": id} for an object or component of the same document; {"guid": "..."} or
-// {"key": "..."} for an asset of the catalogue. A clone re-points handles into the original hierarchy to the copies.
+// A handle to an object: null; {"ref": id} for an object or component of the same document (an object's id given
+// for a component handle means that object's first component of the type); {"guid": "..."} or {"key": "..."} for an
+// asset of the catalogue. A clone re-points handles into the original hierarchy to the copies.
 template <typename T>
 struct FieldTraits<Ref<T>> {
     static void Read(const nlohmann::json& value, Ref<T>& out, DocumentContext& context)
@@ -220,6 +222,10 @@ struct FieldTraits<Ref<T>> {
             detail::ThrowFieldError("{\"ref\": id}", value);
         }
         T* typed = dynamic_cast<T*>(found);
+        if (!typed) {
+            if (auto* object = dynamic_cast<GameObject*>(found))
+                typed = object->GetComponent<T>();
+        }
         if (!typed)
             throw FieldError("the object referred to is not a " + ReadableTypeName(typeid(T)));
         out = Ref<T>(typed);

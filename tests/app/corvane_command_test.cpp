@@ -145,6 +145,9 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
     EXPECT_FALSE(Contains(run.out, "[Error]")) << run.out;
     // The settings service copied the shipped settings into the persistent folder it was given.
     EXPECT_EQ(ReadFile(persistent / "SystemSetting.ini"), ReadFile(StagedSample() / "Config" / "SystemSetting.ini"));
+    // The statistics service started an empty stat log there.
+    EXPECT_TRUE(fs::is_regular_file(persistent / "stat.log"));
+    EXPECT_EQ(ReadFile(persistent / "stat.log"), "");
 }
 
 TEST_F(CorvaneCommandTest, DefaultPersistentFolderIsPerUserAndPerGame)

@@ -1,5 +1,9 @@
-// Unordered removal from lists.
+// Unordered removal from lists, and get-or-add of components.
 #include "core/engine_extensions.h"
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,25 @@ TEST(EngineExtensions, RemoveSwapAtRemovesByIndexAndRefusesIndexesOutside)
     }
     Letters empty;
     EXPECT_THROW(EngineExtensions::RemoveSwapAt(empty, 0), IndexOutOfRangeException);
+}
+
+} // namespace
+
+namespace {
+
+class Marker : public engine::Component {};
+
+TEST(EngineExtensions, GetOrAddComponentAddsOnlyWhenTheObjectHasNone)
+{
+    engine::GameObject* object = engine::GameObject::Create("holder");
+    const engine::Transform* transform = object->GetTransform();
+
+    Marker* added = EngineExtensions::GetOrAddComponent<Marker>(object);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(EngineExtensions::GetOrAddComponent<Marker>(object), added);
+    // Given a component, it works on that component's object.
+    EXPECT_EQ(EngineExtensions::GetOrAddComponent<Marker>(transform), added);
+    EXPECT_EQ(object->GetComponents<Marker>().size(), 1u);
 }
 
 } // namespace

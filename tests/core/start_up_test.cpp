@@ -4,6 +4,7 @@
 #include "core/start_up/static_service_initializer.h"
 
 #include "core/host_service_manager.h"
+#include "lua/lua_archive.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +59,10 @@ protected:
         fs::create_directories(m_root / "game" / "Config");
         fs::create_directories(m_root / "persistent");
         WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n");
+        // The Lua test program, which the second half registers, asks for its quality and starts.
+        const char* source = std::getenv("CORVANE_SOURCE_DIR");
+        Corvane::PackLuaFolder(fs::path(source ? source : ".") / "tests" / "fixtures" / "lua",
+                               m_root / "game" / "BuiltInData");
         Application::SetStreamingAssetsPath((m_root / "game").string());
         Application::SetPersistentDataPath((m_root / "persistent").string());
         m_listener = engine::Log::AddMainThreadListener([this](const engine::LogEntry& entry) {
@@ -135,10 +142,10 @@ TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
     Boot();
 
     EXPECT_TRUE(initializedAfterStage1);
-    EXPECT_EQ(afterStage1, (std::vector<int>{1, 5}));
-    EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 5}));
+    EXPECT_EQ(afterStage1, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 3, 5}));
     EXPECT_FALSE(serviceObjectBeforeStage5);
-    EXPECT_EQ(afterStage5, (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9}));
     ASSERT_NE(HostServiceManager::Instance(), nullptr);
     EXPECT_EQ(HostServiceManager::Instance()->GetGameObject()->GetName(), "HostServiceManager");
     EXPECT_EQ(Application::GetTargetFrameRate(), 60);
@@ -300,7 +307,7 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
     // What the earlier stages registered stays registered.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9}));
 }
 
 TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndStartUpGoesOn)
@@ -313,7 +320,7 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndStartUpGoesOn)
     EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(),
                             [](const engine::LogEntry& e) { return e.type == LogType::Exception; }));
     // The registry keeps a service whose Initialize threw; the later stages still run.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 7, 8, 9, 12}));
     EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
 }
 
@@ -332,6 +339,8 @@ struct QuitCase {
     const char* name;
     void (*quit)();
 };
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUpQuitTest : public StartUpTest, public ::testing::WithParamInterface<QuitCase> {};
 

@@ -84,6 +84,12 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    void Clear()
+    {
+        std::lock_guard guard(m_lock);
+        m_entries.clear();
+    }
+
     std::vector<engine::LogEntry> Entries() const
     {
         std::lock_guard guard(m_lock);

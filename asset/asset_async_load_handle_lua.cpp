@@ -1,0 +1,29 @@
+// Lua registration of asynchronous load handles.
+#include "asset/asset_async_load_handle.h"
+#include "asset/asset_reference.h"
+
+#include "luabind/luabind.h"
+
+namespace Corvane {
+
+void RegisterAssetAsyncLoadHandle(luabind::State& lua)
+{
+    using Asset::AssetAsyncLoadHandle;
+
+    luabind::Class<AssetAsyncLoadHandle>(lua, "Corvane.Asset.AssetAsyncLoadHandle", "one asynchronous load")
+        .Property("IsDone", &AssetAsyncLoadHandle::IsDone, "handle.IsDone")
+        .Property("Progress", &AssetAsyncLoadHandle::Progress, "handle.Progress: 0..1")
+        .Property("Cancel", &AssetAsyncLoadHandle::Cancel, &AssetAsyncLoadHandle::SetCancel,
+                  "handle.Cancel: set before completion, the load completes unseen")
+        .Method("Result", &AssetAsyncLoadHandle::Result, "ref = handle:Result(): once done; Dispose it when done")
+        .Method("OnCompleted",
+                [](AssetAsyncLoadHandle& handle, std::function<void(AssetAsyncLoadHandle*)> callback) {
+                    handle.OnComplete.Add([callback = std::move(callback)](AssetAsyncLoadHandle& done) {
+                        callback(&done);
+                    });
+                },
+                "handle:OnCompleted(fn): fn(handle) runs when the load completes, in a later frame")
+        .MetaMethod("__tostring", &AssetAsyncLoadHandle::ToString, "tostring(handle)");
+}
+
+} // namespace Corvane

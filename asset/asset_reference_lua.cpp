@@ -1,0 +1,45 @@
+// Lua registration of asset references and the text asset they hand out.
+#include "asset/asset_reference.h"
+
+#include "lua/engine_lua/engine_lifetime.h"
+
+#include "engine/assets/sprite.h"
+#include "engine/assets/text_asset.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+
+namespace Corvane {
+
+void RegisterAssetReference(luabind::State& lua)
+{
+    using Asset::AssetReference;
+    using engine::Transform;
+    using engine::Vector3;
+
+    luabind::Class<engine::TextAsset, engine::Object>(lua, "Engine.TextAsset", "the contents of a text file")
+        .Property("text", &engine::TextAsset::GetText, "asset.text (read-only)");
+    luabind::Class<engine::Sprite, engine::Object>(lua, "Engine.Sprite", "a rectangle of a texture");
+
+    luabind::Class<AssetReference>(lua, "Corvane.Asset.AssetReference",
+                                   "the counted holder of one cached asset: Dispose it when done")
+        .Factory([](std::string guid) { return std::make_shared<AssetReference>(std::move(guid)); },
+                 "Corvane.Asset.AssetReference(guid): a reference by GUID, not loaded yet")
+        .Property("IsFinished", &AssetReference::IsFinished, "ref.IsFinished: loaded or failed")
+        .Property("AssetGUID", &AssetReference::AssetGUID, "ref.AssetGUID")
+        .Method("GUIDValid", &AssetReference::GUIDValid, "ref:GUIDValid()")
+        .Method("GetObject", &AssetReference::GetObject, "ref:GetObject(): the asset, or nil")
+        .Method("GetGameObject", &AssetReference::GetGameObject, "ref:GetGameObject(): the template, or nil")
+        .Method("GetSprite", &AssetReference::GetSprite, "ref:GetSprite()")
+        .Method("GetTextAsset", &AssetReference::GetTextAsset, "ref:GetTextAsset()")
+        .Method("Instantiate", static_cast<engine::GameObject* (AssetReference::*)(Transform*, bool)>(
+                                   &AssetReference::Instantiate),
+                "ref:Instantiate(parent, stayWorldPosition): an instance of the template")
+        .Method("Instantiate",
+                static_cast<engine::GameObject* (AssetReference::*)(const Vector3&)>(&AssetReference::Instantiate),
+                "ref:Instantiate(position)")
+        .Method("InitPool", &AssetReference::InitPool, "ref:InitPool(name, prefer, max): pool the template's instances")
+        .Method("Dispose", &AssetReference::Dispose, "ref:Dispose(): gives the count back")
+        .MetaMethod("__tostring", &AssetReference::ToString, "tostring(ref)");
+}
+
+} // namespace Corvane

@@ -1,0 +1,27 @@
+// The component and data-asset types that game folders may name.
+#include "asset/asset_types.h"
+
+#include "asset/asset_service_managed_go.h"
+#include "asset/auto_recycle.h"
+#include "asset/icon_asset_assignment.h"
+#include "asset/sprite_asset_assignment.h"
+
+#include "core/event_instance.h"
+
+#include "engine/assets/type_registry.h"
+
+namespace Corvane::Asset {
+
+void RegisterAssetTypes()
+{
+    using engine::ComponentTypes;
+    ComponentTypes::Register<PoolCacheGO>("PoolCacheGO");
+    ComponentTypes::Register<DirectDestroyGO>("DirectDestroyGO");
+    ComponentTypes::Register<AutoRecycle>("AutoRecycle");
+    ComponentTypes::Register<ImageSpriteAssetAssignment>("ImageSpriteAssetAssignment");
+    ComponentTypes::Register<RendererSpriteAssetAssignment>("RendererSpriteAssetAssignment");
+    ComponentTypes::Register<IconAssetAssignment>("IconAssetAssignment");
+    EventAsset::EventInstance::RegisterType();
+}
+
+} // namespace Corvane::Asset

@@ -1,0 +1,10 @@
+// The base of data assets.
+#include "engine/assets/scriptable_object.h"
+
+namespace engine {
+
+ScriptableObject::ScriptableObject() : Object(std::string()) {}
+
+ScriptableObject::~ScriptableObject() = default;
+
+} // namespace engine

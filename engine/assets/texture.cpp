@@ -1,0 +1,120 @@
+// Textures with CPU pixels; PNG and JPEG bytes are decoded with stb_image.
+#include "engine/assets/texture.h"
+
+#include "engine/log.h"
+
+#include <fmt/format.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace engine {
+
+Texture::Texture(std::string name, int width, int height)
+    : Object(std::move(name)), m_width(std::max(width, 0)), m_height(std::max(height, 0))
+{
+}
+
+Texture::~Texture() = default;
+
+void Texture::SetSize(int width, int height)
+{
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+}
+
+Texture2D::Texture2D(int width, int height)
+    : Texture(std::string(), width, height),
+      m_pixels(static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight()))
+{
+}
+
+Texture2D::~Texture2D() = default;
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        Log::Error(fmt::format("Texture '{0}': no image data to decode.", GetName()));
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> decoded(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4),
+        stbi_image_free);
+    if (!decoded) {
+        Log::Error(fmt::format("Texture '{0}': the image data does not decode ({1}).", GetName(),
+                               stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+        return false;
+    }
+    // The file's first row is the top one; ours start at the bottom.
+    std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        const stbi_uc* source = decoded.get() + static_cast<std::size_t>(height - 1 - row) * width * 4;
+        Color32* target = pixels.data() + static_cast<std::size_t>(row) * width;
+        for (int x = 0; x < width; ++x)
+            target[x] = Color32(source[x * 4], source[x * 4 + 1], source[x * 4 + 2], source[x * 4 + 3]);
+    }
+    SetSize(width, height);
+    m_pixels = std::move(pixels);
+    return true;
+}
+
+bool Texture2D::SetPixels32(std::span<const Color32> pixels)
+{
+    if (pixels.size() != m_pixels.size()) {
+        Log::Error(fmt::format("Texture '{0}': {1} pixels given for a {2} x {3} texture.", GetName(), pixels.size(),
+                               GetWidth(), GetHeight()));
+        return false;
+    }
+    std::copy(pixels.begin(), pixels.end(), m_pixels.begin());
+    return true;
+}
+
+bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> block)
+{
+    const bool inside = x >= 0 && y >= 0 && blockWidth >= 0 && blockHeight >= 0 && x <= GetWidth() - blockWidth &&
+                        y <= GetHeight() - blockHeight;
+    if (!inside || block.size() != static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight)) {
+        Log::Error(fmt::format("Texture '{0}': a block of {1} x {2} at ({3}, {4}) with {5} pixels does not fit its "
+                               "{6} x {7} pixels.",
+                               GetName(), blockWidth, blockHeight, x, y, block.size(), GetWidth(), GetHeight()));
+        return false;
+    }
+    for (int row = 0; row < blockHeight; ++row) {
+        const auto source = block.begin() + static_cast<std::ptrdiff_t>(row) * blockWidth;
+        std::copy(source, source + blockWidth,
+                  m_pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * GetWidth() + x);
+    }
+    return true;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const
+{
+    return Inside(x, y) ? m_pixels[static_cast<std::size_t>(y) * GetWidth() + x] : Color32();
+}
+
+void Texture2D::SetPixel32(int x, int y, const Color32& color)
+{
+    if (Inside(x, y))
+        m_pixels[static_cast<std::size_t>(y) * GetWidth() + x] = color;
+}
+
+void Texture2D::Apply() { ++m_applyCount; }
+
+Texture3D::Texture3D(int width, int height, int depth)
+    : Texture(std::string(), width, height), m_depth(std::max(depth, 0))
+{
+}
+
+Texture3D::~Texture3D() = default;
+
+} // namespace engine

@@ -1,0 +1,33 @@
+// The tab-separated configuration table format: key line, type line, data rows; and its typed JSON form.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane::LuaUtil {
+
+using ConfigRow = std::vector<std::string>;
+
+struct ConfigTable {
+    ConfigRow keys;
+    ConfigRow types;
+    // Data rows up to the first empty line; cells are split at tabs, empty cells kept.
+    std::vector<ConfigRow> rows;
+};
+
+// Lines end at "\n", "\r\n" or "\r". Throws FormatException when the text has fewer than two lines.
+ConfigTable ParseConfigTable(std::string_view text);
+
+// Rows keyed by their first cell (a later row replaces an earlier one of the same key), each an object of its cells
+// named by the key line and converted by the type line. A row may be shorter than the key line. Throws
+// FormatException for a cell that does not convert, a row longer than the key line or a type line shorter than it.
+nlohmann::json ConfigTableToJson(const ConfigTable& table);
+
+// One cell by its type word: "int", "string", "number", "boolean"/"bool", "json"; any other word gives null.
+// Numbers are read the same whatever the locale. Throws FormatException for a cell that does not convert.
+nlohmann::json ProcessConfigColumnToJson(std::string_view type, std::string_view val);
+
+} // namespace Corvane::LuaUtil

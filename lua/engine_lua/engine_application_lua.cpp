@@ -1,0 +1,34 @@
+// Lua registration of the application, the screen and the frame clock.
+#include "lua/engine_lua/engine_types_lua.h"
+
+#include "luabind/luabind.h"
+
+#include "engine/application.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+
+namespace Corvane {
+
+void RegisterEngineApplication(luabind::State& lua)
+{
+    using engine::Application;
+    using engine::Screen;
+
+    luabind::Namespace(lua, "Engine.Application")
+        .Function("Quit", &Application::Quit, "Engine.Application.Quit(): ends the game after this frame")
+        .Function("GetPersistentDataPath", [] { return Application::GetPersistentDataPath(); },
+                  "Engine.Application.GetPersistentDataPath()")
+        .Function("GetVersion", [] { return Application::GetVersion(); }, "Engine.Application.GetVersion()")
+        .Function("IsDevelopmentBuild", &Application::IsDevelopmentBuild, "Engine.Application.IsDevelopmentBuild()");
+
+    luabind::Namespace(lua, "Engine.Screen")
+        .Function("GetWidth", &Screen::GetWidth, "Engine.Screen.GetWidth(): pixels")
+        .Function("GetHeight", &Screen::GetHeight, "Engine.Screen.GetHeight(): pixels");
+
+    luabind::Namespace(lua, "Engine.Time")
+        .Function("GetTime", &engine::Time::GetTime, "Engine.Time.GetTime(): seconds of scaled game time")
+        .Function("GetFrameCount", &engine::Time::GetFrameCount, "Engine.Time.GetFrameCount()")
+        .Function("GetDeltaTime", &engine::Time::GetDeltaTime, "Engine.Time.GetDeltaTime(): seconds");
+}
+
+} // namespace Corvane

@@ -1,0 +1,21 @@
+// How Lua sees that an engine object was destroyed: its lifetime token expires. Include before registering any
+// engine object class, and in every glue file that hands engine objects to Lua.
+#pragma once
+
+#include "luabind/luabind.h"
+
+#include "engine/object.h"
+
+template <>
+struct luabind::Lifetime<engine::Object> {
+    static std::weak_ptr<const void> Token(const engine::Object& object) { return object.LifetimeToken(); }
+};
+
+// engine::Ref<T> travels as the object it points to (nil once destroyed).
+template <class T>
+struct luabind::Stack<engine::Ref<T>> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const engine::Ref<T>& value) { Stack<T*>::Push(L, value.Get()); }
+    static engine::Ref<T> Check(lua_State* L, int index) { return engine::Ref<T>(Stack<T*>::Check(L, index)); }
+    static int Match(lua_State* L, int index) { return Stack<T*>::Match(L, index); }
+};

@@ -1,0 +1,70 @@
+// Lua registration of engine objects: userdata holding weak handles, so using a destroyed one raises an error.
+#include "lua/engine_lua/engine_lifetime.h"
+#include "lua/engine_lua/engine_types_lua.h"
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+
+namespace Corvane {
+
+void RegisterEngineObjects(luabind::State& lua)
+{
+    using engine::Component;
+    using engine::GameObject;
+    using engine::Object;
+    using engine::Transform;
+    using engine::Vector3;
+
+    luabind::Class<Object>(lua, "Engine.Object", "anything the engine can destroy")
+        .Property("name", &Object::GetName, &Object::SetName, "obj.name")
+        .Method("GetInstanceID", &Object::GetInstanceID, "obj:GetInstanceID(): never reused")
+        .Static("Destroy", &Object::Destroy, "Engine.Object.Destroy(obj): at the end of the frame")
+        .Static("IsAlive",
+                [](const luabind::Value& value) {
+                    try {
+                        const Object* object = value.As<Object*>();
+                        return object != nullptr && !object->IsDestroyed();
+                    } catch (const std::exception&) {
+                        return false; // destroyed, or no engine object at all
+                    }
+                },
+                "Engine.Object.IsAlive(obj): false for nil, a destroyed object or anything else")
+        .MetaMethod("__eq", [](const Object& a, const Object& b) { return &a == &b; }, "a == b: the same object");
+
+    luabind::Class<GameObject, Object>(lua, "Engine.GameObject", "an object of the scene graph")
+        .Static("Create", [](std::string name) { return GameObject::Create(std::move(name)); },
+                "Engine.GameObject.Create(name): a new root object")
+        .Property("transform", &GameObject::GetTransform, "go.transform (read-only)")
+        .Property("activeSelf", &GameObject::IsActiveSelf, "go.activeSelf (read-only)")
+        .Property("activeInHierarchy", &GameObject::IsActiveInHierarchy, "go.activeInHierarchy (read-only)")
+        .Property("layer", &GameObject::GetLayer, &GameObject::SetLayer, "go.layer")
+        .Method("SetActive", &GameObject::SetActive, "go:SetActive(active)");
+
+    luabind::Class<Component, Object>(lua, "Engine.Component", "a part of an engine object")
+        .Property("gameObject", &Component::GetGameObject, "c.gameObject (read-only)")
+        .Property("transform", &Component::GetTransform, "c.transform (read-only)");
+
+    luabind::Class<Transform, Component>(lua, "Engine.Transform", "position, rotation, scale and children")
+        .Property("parent", &Transform::GetParent, "t.parent (read-only; see SetParent)")
+        .Method("SetParent", [](Transform& t, Transform* parent) { t.SetParent(parent); },
+                "t:SetParent(parent): keeps the world position")
+        .Method("SetParent", [](Transform& t, Transform* parent, bool stays) { t.SetParent(parent, stays); },
+                "t:SetParent(parent, worldPositionStays)")
+        .Property("childCount", [](const Transform& t) { return static_cast<lua_Integer>(t.GetChildCount()); },
+                  "t.childCount (read-only)")
+        .Method("GetChild", [](const Transform& t, lua_Integer index) {
+                    return index < 0 ? nullptr : t.GetChild(static_cast<std::size_t>(index));
+                }, "t:GetChild(index): from 0; nil outside")
+        .Method("Find", [](const Transform& t, std::string_view path) { return t.Find(path); },
+                "t:Find('a/b'): a descendant by path, or nil")
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling, "t:SetAsLastSibling()")
+        .Property("localPosition", &Transform::GetLocalPosition, &Transform::SetLocalPosition, "t.localPosition")
+        .Property("position", &Transform::GetPosition, &Transform::SetPosition, "t.position (world)")
+        .Property("localScale", &Transform::GetLocalScale, &Transform::SetLocalScale, "t.localScale")
+        .Property("localEulerAngles", &Transform::GetLocalEulerAngles, &Transform::SetLocalEulerAngles,
+                  "t.localEulerAngles (degrees)")
+        .Property("localRotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation, "t.localRotation");
+}
+
+} // namespace Corvane

@@ -1,0 +1,68 @@
+// The registry of the classes the Lua program declares, with their direct children and cached method lookups.
+#pragma once
+
+#include "luabind/error.h"
+#include "luabind/handle.h"
+
+#include <any>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Corvane::LuaUtil {
+
+// Main thread only. Records are never removed: they live as long as the Lua environment.
+class LuaClassCache {
+public:
+    class LuaClass {
+    public:
+        explicit LuaClass(luabind::Table classMeta) : ClassMetaTable(std::move(classMeta)) {}
+
+        // The class's method at the dotted path `methodName`, read as Lua indexing reads it (inherited methods
+        // included), as a T (a luabind::Function or a std::function over one); empty when there is none. The
+        // first lookup of a name is kept, misses included, and fixes the type for that name: a later lookup with
+        // another T gives an empty T.
+        template <class T>
+        T GetLuaMethod(const std::string& methodName)
+        {
+            auto found = m_cachedMethods.find(methodName);
+            if (found == m_cachedMethods.end())
+                found = m_cachedMethods.emplace(methodName, std::any(Lookup<T>(methodName))).first;
+            if (const T* method = std::any_cast<T>(&found->second))
+                return *method;
+            return T{};
+        }
+
+        luabind::Table ClassMetaTable;
+        std::vector<luabind::Table> ChildClasses;
+
+    private:
+        template <class T>
+        T Lookup(const std::string& methodName) const
+        {
+            try {
+                return ClassMetaTable.GetPath<T>(methodName);
+            } catch (const luabind::TypeError&) {
+                return T{}; // something that is not a function is no method
+            }
+        }
+
+        std::unordered_map<std::string, std::any> m_cachedMethods;
+    };
+
+    LuaClassCache();
+
+    // Records a declared class under the identity of its table. Throws KeyNotFoundException for a parent that was
+    // never declared (nothing recorded) and ArgumentException for a class declared twice (its parent already
+    // lists it once more).
+    void Register(const luabind::Table& classMeta, const luabind::Table& parentClassMeta);
+    // The record of a class table; null when it was never declared.
+    LuaClass* TryGetClass(const luabind::Table& classMeta);
+    // True when `classMeta` is a direct child of `classToCheck`.
+    bool IsSubClassOf(const luabind::Table& classMeta, const luabind::Table& classToCheck);
+
+private:
+    std::unordered_map<luabind::Table, LuaClass> m_cachedClasses;
+};
+
+} // namespace Corvane::LuaUtil

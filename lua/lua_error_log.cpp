@@ -1,0 +1,21 @@
+// How a failed call from the host into Lua is reported: logged with its traceback, never passed on.
+#include "lua/lua_error_log.h"
+
+#include "luabind/error.h"
+
+#include "engine/log.h"
+
+namespace Corvane {
+
+void LogLuaFailure() noexcept
+{
+    try {
+        throw;
+    } catch (const luabind::LuaError& error) {
+        engine::Log::Write(engine::LogType::Exception, error.Message(), error.Traceback());
+    } catch (...) {
+        engine::Log::Exception(std::current_exception());
+    }
+}
+
+} // namespace Corvane

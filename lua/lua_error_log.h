@@ -1,0 +1,26 @@
+// How a failed call from the host into Lua is reported: logged with its traceback, never passed on.
+#pragma once
+
+#include <exception>
+#include <utility>
+
+namespace Corvane {
+
+// Logs the exception being handled (call only from a catch block) at exception level; a Lua error keeps its
+// traceback as the entry's stack trace.
+void LogLuaFailure() noexcept;
+
+// Runs f; whatever it throws is logged by LogLuaFailure. Returns false when f threw.
+template <class F>
+bool CallLuaLogged(F&& f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        LogLuaFailure();
+        return false;
+    }
+}
+
+} // namespace Corvane

@@ -1,0 +1,98 @@
+// The Lua host service: the one Lua environment of the process, module loading, the Lua program's start-up and
+// shut-down calls, and its per-frame tick.
+#pragma once
+
+#include "lua/lua_archive.h"
+#include "lua/lua_class_cache.h"
+
+#include "core/host_service_manager.h"
+#include "core/i_disposable.h"
+#include "core/i_service.h"
+
+#include "luabind/handle.h"
+#include "luabind/luabind.h"
+
+#include "engine/event.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane {
+
+// Main thread only. The environment, the class registry, the log redirection and the module loader exist once per
+// process, made by the first Initialize; every Initialize reads the archive and loads the three base modules.
+class LuaVM : public Common::IService, public Common::IServiceUpdate, public IDisposable {
+public:
+    // void(classMeta, parentClassMeta): how "base.class" reports each class it declares.
+    using SetupLuaNewClassCallback = std::function<void(luabind::Table, luabind::Table)>;
+
+    int ServiceType() const override { return static_cast<int>(Common::HostServiceManager::ServiceType::LUA_SERVICE); }
+    // Reads "BuiltInData", creates the environment on first use, then loads "base.class" (handing it the
+    // class-declaration callback), "PreRequest" (keeping its init, shutdown and clearCache) and
+    // "base.LuaBindingBase". Throws when the archive or a base module is missing or of the wrong kind.
+    void Initialize() override;
+    // Calls the Lua program's init with the module loader, then binds "_HostMessageService.OnMessage" and
+    // "_BindingEnv". A Lua error is logged.
+    void StartUp();
+    // The binding layer's tick: frees the references that host-side handles dropped.
+    void Update() override;
+    // Calls the Lua program's shutdown, then clearCache, each logged when it fails, and drops the program's handles.
+    // The environment stays.
+    void Destroy() override;
+    // Nothing: the asset service disposes the host after its own teardown.
+    void Dispose() override {}
+
+    luabind::Table Global() const;
+    luabind::Table NewTable() const;
+    // The Lua environment's memory in kilobytes.
+    int Memory() const;
+
+    // require(name) in the global environment; element 0 is the module's value. The name travels as an argument
+    // of a fixed chunk, never as source text.
+    std::vector<luabind::Value> LoadFileAtPath(const std::string& name) const;
+    // Runs code under chunkName with "_BindingEnv" as its environment; returns its results.
+    std::vector<luabind::Value> DoBindingString(std::string_view code, std::string_view chunkName) const;
+
+    // The module loader: the hot-fix file (read anew each time, name handed back with the extension doubled), else
+    // the packed entry (handed out once), else nothing with a warning. `name` becomes the file name.
+    static std::optional<ByteArray> LoadFile(std::string& name, std::string_view extension);
+
+    void OnLuaNewClass(const luabind::Table& classMeta, const luabind::Table& parentClassMeta);
+    static LuaUtil::LuaClassCache::LuaClass* GetLuaClass(const luabind::Table& classMeta);
+
+    // "_HostMessageService.OnMessage" as bound by StartUp: void(message, pointer event data); null when absent.
+    const luabind::Function& SendHostMessage() const { return m_sendHostMessage; }
+
+    const luabind::Function& OnInit() const { return m_onInit; }
+    const luabind::Function& OnDestroy() const { return m_onDestroy; }
+    const luabind::Function& OnClearCache() const { return m_onClearCache; }
+
+    // The environment; null until the first Initialize. Never replaced or closed.
+    static luabind::State* Default();
+    static LuaUtil::LuaClassCache* LuaClassCache();
+
+    // The hot-fix folder: the persistent data path followed by "/Lua/", fixed at first use.
+    static const std::string& LUA_DEBUG_DIRECTORY();
+
+    // Fired by Initialize right after "PreRequest" has loaded, and right after "base.class" was set up.
+    static engine::Event<>& OnPreRequestLoaded();
+    static engine::Event<>& OnVMCreated();
+    // Fired by Destroy.
+    static engine::Event<>& OnVMQuiting();
+
+private:
+    static void CreateEnvironment();
+    static void ReadPackedModules();
+
+    luabind::Function m_onInit;
+    luabind::Function m_onDestroy;
+    luabind::Function m_onClearCache;
+    SetupLuaNewClassCallback m_newClassCallback;
+    luabind::Table m_bindingEnv;
+    luabind::Function m_sendHostMessage;
+};
+
+} // namespace Corvane

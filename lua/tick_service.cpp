@@ -1,0 +1,60 @@
+// The host side of the Lua program's frame loop: "Tick" and "LateTick" of its tick service, and the screen
+// resolution watch.
+#include "lua/tick_service.h"
+
+#include "lua/lua_error_log.h"
+#include "lua/lua_vm.h"
+
+#include "core/errors.h"
+
+#include "engine/screen.h"
+
+namespace Corvane::LuaUtil {
+
+namespace {
+
+Resolution CurrentResolution()
+{
+    return Resolution{engine::Screen::GetWidth(), engine::Screen::GetHeight(), engine::Screen::GetRefreshRate()};
+}
+
+void CallIfBound(const luabind::Function& function)
+{
+    if (function)
+        CallLuaLogged([&function] { function.Call(); });
+}
+
+} // namespace
+
+void TickService::Restart()
+{
+    m_currentResolution = CurrentResolution();
+    luabind::State* lua = LuaVM::Default();
+    if (lua == nullptr)
+        throw InvalidOperationException("The tick service needs the Lua environment.");
+    const auto getService = lua->Get<luabind::Function>("_ServiceManager.GetService");
+    if (!getService)
+        throw InvalidOperationException("The Lua program has no _ServiceManager.GetService.");
+    const auto service = getService.Call<luabind::Table>(LUA_TICK_SERVICE);
+    if (!service)
+        throw InvalidOperationException("The Lua program has no tick service.");
+    m_tick = service.Get<luabind::Function>("Tick");
+    m_lateTick = service.Get<luabind::Function>("LateTick");
+}
+
+void TickService::Update()
+{
+    const Resolution now = CurrentResolution();
+    if (now.width != m_currentResolution.width || now.height != m_currentResolution.height) {
+        m_currentResolution = now;
+        m_resolutionChanged.Invoke(now);
+    }
+    CallIfBound(m_tick);
+}
+
+void TickService::LateUpdate()
+{
+    CallIfBound(m_lateTick);
+}
+
+} // namespace Corvane::LuaUtil

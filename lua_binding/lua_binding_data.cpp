@@ -1,0 +1,51 @@
+// Editor-set values that a LuaBinding writes into its Lua instance: one entry per field, seven kinds.
+#include "lua_binding/lua_binding_data.h"
+
+#include "lua/engine_lua/engine_lifetime.h"
+
+#include "asset/asset_reference.h"
+#include "core/errors.h"
+
+#include "engine/log.h"
+
+#include <fmt/format.h>
+
+namespace Corvane::LuaBindingData {
+
+void LuaBindingObjectData::ApplyToLuaInstance(const luabind::Table& instance)
+{
+    engine::Object* object = Data.Get();
+    if (object == nullptr) {
+        engine::Log::Warning("Field " + FieldName + " value is null!");
+        return;
+    }
+    instance.Set(FieldName, object);
+}
+
+void LuaBindingObjectArrayData::ApplyToLuaInstance(const luabind::Table& instance)
+{
+    const luabind::Table array = instance.CreateTable(FieldName);
+    for (std::size_t i = 0; i < Data.size(); ++i)
+        array.Set(static_cast<lua_Integer>(i + 1), Data[i].Get());
+}
+
+void LuaBindingAssetReferenceData::ApplyToLuaInstance(const luabind::Table& instance)
+{
+    const std::size_t dot = FieldName.rfind('.');
+    luabind::Table owner = instance;
+    if (dot != std::string::npos) {
+        owner = instance.GetPath<luabind::Table>(std::string_view(FieldName).substr(0, dot));
+        if (!owner)
+            throw InvalidOperationException(
+                fmt::format("The field path {0} needs the table {1} in the instance.", FieldName, FieldName.substr(0, dot)));
+    }
+    owner.Set(FieldName.substr(dot == std::string::npos ? 0 : dot + 1), Data);
+}
+
+void LuaBindingAssetReferenceData::Destroy()
+{
+    if (Data)
+        Data->Dispose();
+}
+
+} // namespace Corvane::LuaBindingData

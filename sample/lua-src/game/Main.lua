@@ -1,0 +1,72 @@
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, then quits.
+local TickService = require "game.TickService"
+local AssetService = Corvane.Asset.AssetService
+local ConfigUtil = Corvane.LuaUtil.ConfigUtil
+local FileStorage = LocalStorage.FileStorage
+
+local Main = {}
+
+local QUIT_AFTER_FRAMES = 180
+local SAVE_FILE = "sample.sav"
+
+local function readItems()
+    local items = ConfigUtil.LoadConfigToJson("Items")
+    if not items then
+        warn("no Items table")
+        return
+    end
+    for id, item in pairs(items) do
+        print("item", id, item.name, item.price)
+    end
+end
+
+-- Counts the runs in a local save file. Saving happens in the background; the host finishes it before it exits,
+-- so the next run reads what this one saved.
+local function countRun()
+    local storage = FileStorage(SAVE_FILE)
+    local found, text = storage:Load()
+    local runs = found and tonumber(text and text:match("runs=(%d+)")) or 0
+    print("loaded", SAVE_FILE, found and text or "(no save yet)")
+    storage:Save("runs=" .. (runs + 1))
+    print("saved", SAVE_FILE, "runs=" .. (runs + 1))
+end
+
+-- Loads the badge template, makes one badge and gives it back to its pool a second later.
+local function showBadge()
+    local template = AssetService.Get():LoadGameObject("UI/Badge.template")
+    local badge = template:GetGameObject() and template:Instantiate(Engine.Vector3(1, 2, 0))
+    if not badge then
+        warn("no badge template")
+        template:Dispose()
+        return
+    end
+    print("badge", badge.name, "at", badge.transform.position)
+    Corvane.Common.GlobalCoroutineRunnerService.Get():WaitSecond(1, function()
+        AssetService.Recycle(badge)
+        template:Dispose()
+        print("badge recycled")
+    end)
+end
+
+function Main.Start()
+    print("sample game starts, version", Engine.Application.GetVersion())
+    readItems()
+    countRun()
+    showBadge()
+    TickService.Add(function(frame)
+        if frame % 60 == 0 then
+            print("frame", frame)
+        end
+        if frame == QUIT_AFTER_FRAMES then
+            print("sample game quits")
+            Engine.Application.Quit()
+            return true
+        end
+    end)
+end
+
+function Main.Stop()
+    print("sample game stops after", TickService.frame, "frames")
+end
+
+return Main

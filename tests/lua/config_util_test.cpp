@@ -1,0 +1,92 @@
+// Configuration tables read through the asset service, from the host and from Lua; malformed ones log and give nil.
+#include "tests/lua/lua_test_support.h"
+
+#include "lua/config_util.h"
+
+#include "asset/asset_service.h"
+#include "core/host_service_manager.h"
+#include "core/stat_service.h"
+
+#include "engine/assets/catalog.h"
+
+#include <gmock/gmock.h>
+
+using namespace Corvane;
+using namespace CorvaneTest;
+using Common::HostServiceManager;
+using LuaUtil::ConfigUtil;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ConfigUtilTest : public LuaHostTest {
+protected:
+    void SetUp() override
+    {
+        engine::Catalog::Open(folders.shipped.Path().string());
+        HostServiceManager::Initialize();
+        HostServiceManager::Register(std::make_shared<Common::StatService>());
+        HostServiceManager::Register(std::make_shared<Asset::AssetService>());
+        HostServiceManager::Register(std::make_shared<LuaVM>());
+        folders.shipped.Write("Assets/Res/Xlsx/Items.tsv", "id\tname\tprice\tflags\nint\tstring\tnumber\tjson\n"
+                                                          "1\tsword\t2.5\t[1,2]\n2\tshield\t4\t{\"a\":true}\n");
+        folders.shipped.Write("Assets/Res/Xlsx/Broken.tsv", "id\tprice\nint\tnumber\n1\tcheap\n");
+    }
+
+    void TearDown() override { HostServiceManager::Shutdown(); }
+};
+
+TEST_F(ConfigUtilTest, TheJsonFormComesThroughTheAssetService)
+{
+    const std::optional<nlohmann::json> items = ConfigUtil::LoadConfigToJson("Items");
+
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->at("2").at("name"), "shield");
+    EXPECT_EQ(items->at("1").at("flags"), nlohmann::json::parse("[1,2]"));
+}
+
+TEST_F(ConfigUtilTest, LuaReadsBothForms)
+{
+    EXPECT_TRUE(Eval<bool>("local t = Corvane.LuaUtil.ConfigUtil.LoadConfigFile('Items')\n"
+                           "return t.keys[2] == 'name' and t.types[3] == 'number' and #t.rows == 2 and "
+                           "t.rows[2][3] == '4'"));
+    EXPECT_TRUE(Eval<bool>("local t = Corvane.LuaUtil.ConfigUtil.LoadConfigToJson('Items')\n"
+                           "return t['1'].price == 2.5 and math.type(t['2'].id) == 'integer' and "
+                           "t['1'].flags[2] == 2 and t['2'].flags.a == true"));
+}
+
+TEST_F(ConfigUtilTest, AMissingTableIsNilWithoutAMessage)
+{
+    log.Clear();
+
+    EXPECT_FALSE(ConfigUtil::LoadConfigToJson("Nowhere"));
+    EXPECT_FALSE(ConfigUtil::LoadConfigFile("Nowhere"));
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+}
+
+TEST_F(ConfigUtilTest, AMalformedTableIsALoggedErrorAndNil)
+{
+    folders.shipped.Write("Assets/Res/Xlsx/Short.tsv", "id\tname");
+
+    EXPECT_FALSE(ConfigUtil::LoadConfigToJson("Broken"));
+    EXPECT_FALSE(ConfigUtil::LoadConfigFile("Short"));
+    EXPECT_TRUE(Eval<bool>("return Corvane.LuaUtil.ConfigUtil.LoadConfigToJson('Broken') == nil"));
+
+    const std::vector<std::string> errors = log.Messages(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], HasSubstr("Broken"));
+    EXPECT_THAT(errors[0], HasSubstr("cheap"));
+    EXPECT_THAT(errors[1], HasSubstr("Short"));
+}
+
+// The asset service disposes the Lua host after its own teardown; the Lua program's shutdown ran before.
+TEST_F(ConfigUtilTest, TheHostTearsDownBeforeTheAssetService)
+{
+    HostServiceManager::Shutdown();
+
+    EXPECT_EQ(TraceLines().back(), "clearCache");
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "Game Exit!"), 1);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The class registry: declarations reported by the test program's "base.class", direct children, cached lookups.
+#include "tests/lua/lua_test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using namespace Corvane;
+using namespace CorvaneTest;
+using ::testing::HasSubstr;
+
+namespace {
+
+class LuaClassCacheTest : public LuaHostTest {
+protected:
+    void SetUp() override
+    {
+        m_host = StartHost();
+        Lua().DoString("Parent = class('Parent'); Child = class('Child', Parent); Grandchild = class('Grandchild', Child)\n"
+                       "function Parent:greet() return 'parent' end\n"
+                       "Parent.nested = { deep = function() return 'deep' end }",
+                       "classes");
+    }
+
+    luabind::Table Class(const char* name) const { return Lua().Get<luabind::Table>(name); }
+    LuaUtil::LuaClassCache& Cache() const { return *LuaVM::LuaClassCache(); }
+
+    std::shared_ptr<LuaVM> m_host;
+};
+
+TEST_F(LuaClassCacheTest, OnlyDirectChildrenAreSubclasses)
+{
+    EXPECT_TRUE(Cache().IsSubClassOf(Class("Child"), Class("Parent")));
+    EXPECT_FALSE(Cache().IsSubClassOf(Class("Grandchild"), Class("Parent")));
+    EXPECT_FALSE(Cache().IsSubClassOf(Class("Parent"), Class("Parent")));
+    EXPECT_FALSE(Cache().IsSubClassOf(Class("Parent"), Lua().NewTable()));
+    EXPECT_EQ(Cache().TryGetClass(Lua().NewTable()), nullptr);
+}
+
+TEST_F(LuaClassCacheTest, TwoHandlesOfOneTableFindOneRecord)
+{
+    EXPECT_EQ(Cache().TryGetClass(Class("Child")), Cache().TryGetClass(Class("Child")));
+    EXPECT_EQ(LuaVM::GetLuaClass(Class("Child")), Cache().TryGetClass(Class("Child")));
+}
+
+TEST_F(LuaClassCacheTest, AnUndeclaredParentFailsInTheDeclaringCode)
+{
+    const std::string failure =
+        Lua().DoString("local ok, message = pcall(class, 'Orphan', {}); return message", "orphan").front().As<std::string>();
+
+    EXPECT_THAT(failure, HasSubstr("parent"));
+    EXPECT_EQ(Cache().TryGetClass(Lua().Get<luabind::Table>("Orphan")), nullptr);
+}
+
+TEST_F(LuaClassCacheTest, ADeclarationRepeatedFailsAndTheParentListsTheClassTwice)
+{
+    EXPECT_THROW(Cache().Register(Class("Child"), Class("Parent")), ArgumentException);
+
+    EXPECT_EQ(Cache().TryGetClass(Class("Parent"))->ChildClasses.size(), 2u);
+}
+
+TEST_F(LuaClassCacheTest, MethodsAreFoundThroughInheritanceAndByPath)
+{
+    auto* grandchild = Cache().TryGetClass(Class("Grandchild"));
+
+    EXPECT_EQ(grandchild->GetLuaMethod<luabind::Function>("greet").Call<std::string>(), "parent");
+    EXPECT_EQ(grandchild->GetLuaMethod<std::function<std::string()>>("nested.deep")(), "deep");
+}
+
+TEST_F(LuaClassCacheTest, AMissIsCachedTooAndAMethodAddedLaterIsNeverSeen)
+{
+    auto* child = Cache().TryGetClass(Class("Child"));
+
+    EXPECT_FALSE(child->GetLuaMethod<luabind::Function>("awake"));
+    Lua().DoString("function Child:awake() end", "late");
+    EXPECT_FALSE(child->GetLuaMethod<luabind::Function>("awake"));
+}
+
+TEST_F(LuaClassCacheTest, ANameKeepsTheTypeOfItsFirstLookup)
+{
+    auto* child = Cache().TryGetClass(Class("Child"));
+
+    EXPECT_TRUE(child->GetLuaMethod<luabind::Function>("greet"));
+    EXPECT_FALSE(child->GetLuaMethod<std::function<std::string()>>("greet"));
+    EXPECT_TRUE(child->GetLuaMethod<luabind::Function>("greet"));
+}
+
+TEST_F(LuaClassCacheTest, AValueThatIsNoFunctionIsNoMethod)
+{
+    Lua().DoString("Child.count = 3", "field");
+
+    EXPECT_FALSE(Cache().TryGetClass(Class("Child"))->GetLuaMethod<luabind::Function>("count"));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// The Lua host suites' fixture: data folders, the test program packed into "BuiltInData", and the Lua host.
+#pragma once
+
+#include "tests/core/test_support.h"
+
+#include "lua/lua_archive.h"
+#include "lua/lua_vm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace CorvaneTest {
+
+inline std::filesystem::path LuaFixtureFolder()
+{
+    const char* source = std::getenv("CORVANE_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "tests" / "fixtures" / "lua";
+}
+
+// The test program under tests/fixtures/lua, shipped as "BuiltInData"; hot-fix files go to the persistent "Lua/".
+class LuaHostTest : public ::testing::Test {
+protected:
+    LuaHostTest() { Corvane::PackLuaFolder(LuaFixtureFolder(), folders.shipped.Path() / "BuiltInData"); }
+
+    void WriteHotfix(std::string_view relative, std::string_view content) const
+    {
+        folders.persistent.Write(std::string("Lua/") + std::string(relative), content);
+    }
+
+    // A registered-looking Lua host, initialised.
+    std::shared_ptr<Corvane::LuaVM> StartHost()
+    {
+        auto host = std::make_shared<Corvane::LuaVM>();
+        host->Initialize();
+        return host;
+    }
+
+    luabind::State& Lua() const { return *Corvane::LuaVM::Default(); }
+
+    // Runs Lua code in the globals and gives its first result as T.
+    template <class T>
+    T Eval(std::string_view code) const
+    {
+        return Lua().DoString(code, "test").front().As<T>();
+    }
+
+    // The test program's record of what it did.
+    std::vector<std::string> TraceLines() const
+    {
+        std::vector<std::string> lines;
+        const auto table = Lua().Get<luabind::Table>("Trace.lines");
+        for (lua_Integer i = 1; i <= table.Length(); ++i)
+            lines.push_back(table.Get<std::string>(i));
+        return lines;
+    }
+
+    DataFolders folders;
+    LogCapture log;
+};
+
+} // namespace CorvaneTest

@@ -1,0 +1,98 @@
+// C++ exceptions become Lua errors after C++ locals are gone; Lua errors reach the host with a traceback.
+#include <stdexcept>
+#include <string>
+
+#include "tests/luabind/luabind_test_support.h"
+
+namespace {
+
+using luabind::testing::LuaTest;
+
+int g_live = 0;
+
+struct Tracked {
+    Tracked() { ++g_live; }
+    ~Tracked() { --g_live; }
+    Tracked(const Tracked&) = delete;
+};
+
+class GuardTest : public LuaTest {
+protected:
+    GuardTest()
+    {
+        g_live = 0;
+        luabind::Namespace(lua, "T")
+            .Function("Throw", [](std::string message) {
+                Tracked local;
+                std::string owned = message + " (owned)";
+                throw std::runtime_error(owned);
+            })
+            .Function("ThrowOther", []() { throw 42; })
+            .Function("Live", []() { return g_live; })
+            .Function("CallBack", [](const luabind::Function& f) {
+                Tracked local;
+                return f.Call<int>(1);
+            });
+    }
+};
+
+TEST_F(GuardTest, HostExceptionsBecomeLuaErrorsAfterLocalsAreDestroyed)
+{
+    Run("ok, message = pcall(T.Throw, 'boom'); live = T.Live()");
+    EXPECT_FALSE(lua.Get<bool>("ok"));
+    EXPECT_EQ(lua.Get<std::string>("message"), "boom (owned)");
+    EXPECT_EQ(lua.Get<int>("live"), 0);
+    EXPECT_THAT(ErrorOf("T.ThrowOther()"), ::testing::HasSubstr("unknown C++ exception"));
+}
+
+TEST_F(GuardTest, LuaErrorsReachTheHostWithMessageAndTraceback)
+{
+    try {
+        Run("local function inner() error('inner failed') end\ninner()");
+        FAIL() << "no error";
+    } catch (const luabind::LuaError& e) {
+        EXPECT_EQ(e.Message(), "test:1: inner failed");
+        EXPECT_THAT(e.Traceback(), ::testing::HasSubstr("stack traceback:"));
+        EXPECT_THAT(e.Traceback(), ::testing::HasSubstr("in local 'inner'"));
+        EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr("inner failed\nstack traceback:"));
+    }
+    EXPECT_EQ(ErrorOf("error({})"), "(error object is a table value)");
+    EXPECT_EQ(ErrorOf("error(setmetatable({}, {__tostring = function() return 'custom' end}))"), "custom");
+}
+
+TEST_F(GuardTest, ErrorsCrossHostAndLuaFramesBothWays)
+{
+    // Lua -> host -> Lua error -> host exception -> Lua error -> host.
+    Run("ok, message = pcall(T.CallBack, function() error('deep', 0) end); live = T.Live()");
+    EXPECT_FALSE(lua.Get<bool>("ok"));
+    EXPECT_EQ(lua.Get<std::string>("message"), "deep");
+    EXPECT_EQ(lua.Get<int>("live"), 0);
+    EXPECT_EQ(ErrorOf("T.CallBack(function() error('outer', 0) end)"), "outer");
+    EXPECT_EQ(Eval<int>("T.CallBack(function(x) return x + 1 end)"), 2);
+}
+
+TEST_F(GuardTest, HostCallsWorkInsideCoroutines)
+{
+    Run(R"(
+        co = coroutine.wrap(function()
+            local first = T.CallBack(function(x) return x + 10 end)
+            coroutine.yield(first)
+            return T.CallBack(function(x) error('in coroutine', 0) end)
+        end)
+    )");
+    EXPECT_EQ(Eval<int>("co()"), 11);
+    EXPECT_THAT(ErrorOf("co()"), ::testing::EndsWith("in coroutine"));
+    EXPECT_EQ(Eval<int>("T.Live()"), 0);
+}
+
+TEST_F(GuardTest, FailedCallsLeaveTheStackBalanced)
+{
+    int top = lua_gettop(lua.L());
+    for (int i = 0; i < 100; ++i)
+        ErrorOf("T.Throw('x')");
+    EXPECT_THROW(lua.Get<luabind::Function>("T.Throw").Call(), luabind::LuaError);
+    EXPECT_THROW(lua.Load("syntax error here", "=bad"), luabind::LuaError);
+    EXPECT_EQ(lua_gettop(lua.L()), top);
+}
+
+} // namespace

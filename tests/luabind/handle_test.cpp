@@ -1,0 +1,162 @@
+// Table and function handles: identity, indexing as Lua does, protected calls, release after the state is gone.
+#include <memory>
+#include <thread>
+#include <unordered_set>
+
+#include "tests/luabind/luabind_test_support.h"
+
+namespace {
+
+using luabind::Function;
+using luabind::Table;
+using luabind::Value;
+using luabind::testing::LuaTest;
+
+using HandleTest = LuaTest;
+
+TEST_F(HandleTest, HandlesCompareByIdentity)
+{
+    Run("a = {}; b = {}; f = function() end");
+    Table a1 = lua.Get<Table>("a");
+    Table a2 = lua.Get<Table>("a");
+    Table b = lua.Get<Table>("b");
+    EXPECT_EQ(a1, a2);
+    EXPECT_NE(a1, b);
+    Table copy = a1;
+    EXPECT_EQ(copy, a2);
+    std::unordered_set<Table> set{a1, a2, b};
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(lua.Get<Function>("f"), lua.Get<Function>("f"));
+    EXPECT_EQ(lua.Get("a"), lua.Get("a"));
+    EXPECT_NE(lua.Get("a"), lua.Get("b"));
+}
+
+TEST_F(HandleTest, ValuesCompareAsRawEqualityDoes)
+{
+    EXPECT_EQ(Eval("1"), Eval("1.0"));
+    EXPECT_EQ(std::hash<Value>{}(Eval("1")), std::hash<Value>{}(Eval("1.0")));
+    EXPECT_EQ(Eval("'ab'"), Eval("'a' .. 'b'"));
+    EXPECT_NE(Eval("'1'"), Eval("1"));
+    EXPECT_EQ(Eval("nil"), Eval("nil"));
+    EXPECT_NE(Eval("false"), Eval("nil"));
+}
+
+TEST_F(HandleTest, AHandleKeepsItsValueAliveUntilReleased)
+{
+    Run("weak = setmetatable({}, {__mode = 'v'}); weak[1] = {}");
+    Table held = Eval<Table>("weak[1]");
+    lua.CollectGarbage();
+    EXPECT_FALSE(Eval<Value>("weak[1]").IsNil());
+    held.Reset();
+    EXPECT_TRUE(held.IsNull());
+    lua.CollectGarbage();
+    EXPECT_TRUE(Eval<Value>("weak[1]").IsNil());
+}
+
+TEST_F(HandleTest, ReleasesFromOtherThreadsWaitForTheTick)
+{
+    Run("weak = setmetatable({}, {__mode = 'v'}); weak[1] = {}");
+    auto held = std::make_unique<Table>(Eval<Table>("weak[1]"));
+    std::thread([&] { held.reset(); }).join();
+    lua.CollectGarbage();
+    EXPECT_FALSE(Eval<Value>("weak[1]").IsNil());
+    lua.Tick();
+    lua.CollectGarbage();
+    EXPECT_TRUE(Eval<Value>("weak[1]").IsNil());
+}
+
+TEST(HandleAfterClose, ReleasingAfterTheStateIsGoneIsHarmless)
+{
+    auto state = std::make_unique<luabind::State>();
+    Table table = state->NewTable();
+    Function function = state->Load("return 1", "=f");
+    auto elsewhere = std::make_unique<Table>(table);
+    state.reset();
+    EXPECT_FALSE(table.IsAlive());
+    EXPECT_THROW(function.Call(), luabind::LuaError);
+    EXPECT_THROW(table.Get("x"), luabind::LuaError);
+    std::thread([&] { elsewhere.reset(); }).join();
+    Table copy = table; // copying a dead handle gives a dead handle
+    EXPECT_FALSE(copy.IsAlive());
+}
+
+TEST_F(HandleTest, TablesIndexAsLuaDoes)
+{
+    Run(R"(
+        plain = {x = 1, [2] = 'two'}
+        proxied = setmetatable({}, {__index = function(_, k) return k .. '!' end,
+                                    __newindex = function(t, k, v) rawset(t, k, v * 10) end,
+                                    __len = function() return 42 end})
+        failing = setmetatable({}, {__index = function() error('no such key') end})
+    )");
+    Table plain = lua.Get<Table>("plain");
+    EXPECT_EQ(plain.Get<int>("x"), 1);
+    EXPECT_EQ(plain.Get<std::string>(2), "two");
+    EXPECT_TRUE(plain.Get("missing").IsNil());
+    Table proxied = lua.Get<Table>("proxied");
+    EXPECT_EQ(proxied.Get<std::string>("k"), "k!");
+    EXPECT_EQ(proxied.RawGet<Value>("k").IsNil(), true);
+    proxied.Set("n", 2);
+    EXPECT_EQ(proxied.RawGet<int>("n"), 20);
+    EXPECT_EQ(proxied.Length(), 42);
+    EXPECT_THAT([&] { lua.Get<Table>("failing").Get("x"); }, ::testing::ThrowsMessage<luabind::LuaError>(::testing::HasSubstr("no such key")));
+    EXPECT_THROW(plain.Set(Value(), 1), luabind::LuaError); // a nil key is Lua's error, caught
+}
+
+TEST_F(HandleTest, DottedPathsGetAndSet)
+{
+    lua.Set("a.b.c", 5);
+    EXPECT_EQ(Eval<int>("a.b.c"), 5);
+    EXPECT_EQ(lua.Get<int>("a.b.c"), 5);
+    EXPECT_TRUE(lua.Get("a.x.y").IsNil());
+    EXPECT_TRUE(lua.Get("nothing.here").IsNil());
+    Table a = lua.Get<Table>("a");
+    EXPECT_EQ(a.GetPath<int>("b.c"), 5);
+    a.SetPath("b.d", "text");
+    EXPECT_EQ(Eval<std::string>("a.b.d"), "text");
+    std::string owned = "a.b.c";
+    EXPECT_EQ(lua.Get<int>(owned), 5);
+    EXPECT_EQ(lua.Get<int>(std::string_view("a.b.cd").substr(0, 5)), 5); // not terminated where it ends
+    Run("a.b.n = 1");
+    EXPECT_THROW(lua.Set("a.b.n.deeper", 1), luabind::LuaError); // indexing a number
+}
+
+TEST_F(HandleTest, ForEachVisitsEveryPair)
+{
+    Table t = Eval<Table>("{10, 20, 30, x = 'y'}");
+    int sum = 0;
+    int count = 0;
+    t.ForEach<Value, Value>([&](const Value& key, const Value& value) {
+        ++count;
+        if (key.IsInteger())
+            sum += value.As<int>();
+    });
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(sum, 60);
+    int visited = 0;
+    t.ForEach<Value, Value>([&](const Value&, const Value&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+    Table created = t.CreateTable("child");
+    created.Set(1, true);
+    EXPECT_TRUE(t.Get<Table>("child").Get<bool>(1));
+}
+
+TEST_F(HandleTest, FunctionsAreCalledProtected)
+{
+    Function add = Eval<Function>("function(a, b) return a + b, a * b end");
+    EXPECT_EQ(add.Call<int>(2, 3), 5);
+    auto [sum, product] = add.CallMulti<int, int>(2, 3);
+    EXPECT_EQ(sum, 5);
+    EXPECT_EQ(product, 6);
+    std::vector<Value> all = add.CallMulti(4, 5);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].As<int>(), 20);
+    EXPECT_THAT([&] { add.Call(1, lua.NewTable()); }, ::testing::ThrowsMessage<luabind::LuaError>(::testing::HasSubstr("attempt to perform arithmetic")));
+    EXPECT_THROW(add.Call<std::string>(1, 2), luabind::TypeError);
+    EXPECT_THROW(Function().Call(), luabind::LuaError);
+    Function passThrough = Eval<Function>("function(...) return ... end");
+    EXPECT_EQ(passThrough.Call<Table>(lua.Get<Table>("_G")), lua.Globals());
+    EXPECT_TRUE(passThrough.Call<Value>(std::optional<std::string>()).IsNil());
+}
+
+} // namespace
