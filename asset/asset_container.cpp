@@ -60,7 +60,9 @@ void AssetContainer::Collect(bool ignoreTime)
             return;
         }
         std::shared_ptr<AssetInstance> entry = m_assets[static_cast<std::size_t>(index)];
-        if (!IsFreeable(*entry, ignoreTime)) {
+        // A freed entry is never kept listed: a second listing of it (an operation put twice) goes as well.
+        const bool alreadyFreed = entry->Status() == AssetInstance::AssetStatus::DESTROYED;
+        if (!alreadyFreed && !IsFreeable(*entry, ignoreTime)) {
             m_checkStartIndex = index + SINGLE_FRAME_CHECK_COUNT;
             return;
         }
@@ -69,6 +71,8 @@ void AssetContainer::Collect(bool ignoreTime)
         if (const auto mapped = m_hashAssetDic.find(entry->OperationKey());
             mapped != m_hashAssetDic.end() && mapped->second == entry)
             m_hashAssetDic.erase(mapped);
+        if (alreadyFreed)
+            continue;
         try {
             entry->Destroy();
         } catch (...) {

@@ -37,7 +37,6 @@ public:
     int MaxSize() const { return m_maxSize; }
     std::size_t CachedCount() const { return m_cached.size(); }
     engine::Transform* PoolNode() const { return m_poolNode.Get(); }
-    bool IsDisposed() const { return m_disposed; }
 
 private:
     engine::GameObject* TakeCached();

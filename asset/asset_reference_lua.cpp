@@ -1,4 +1,4 @@
-// Lua registration of asset references and the text asset they hand out.
+// Lua registration of asset references.
 #include "asset/asset_reference.h"
 
 #include "lua/engine_lua/engine_lifetime.h"
@@ -15,10 +15,6 @@ void RegisterAssetReference(luabind::State& lua)
     using Asset::AssetReference;
     using engine::Transform;
     using engine::Vector3;
-
-    luabind::Class<engine::TextAsset, engine::Object>(lua, "Engine.TextAsset", "the contents of a text file")
-        .Property("text", &engine::TextAsset::GetText, "asset.text (read-only)");
-    luabind::Class<engine::Sprite, engine::Object>(lua, "Engine.Sprite", "a rectangle of a texture");
 
     luabind::Class<AssetReference>(lua, "Corvane.Asset.AssetReference",
                                    "the counted holder of one cached asset: Dispose it when done")

@@ -26,9 +26,14 @@ namespace {
 engine::Routine AwaitCatalogInitialisation(std::shared_ptr<engine::AsyncOperation> catalog,
                                            std::shared_ptr<engine::AsyncOperation> task)
 {
-    co_await engine::WaitUntil{[catalog] { return catalog->IsDone(); }};
-    if (catalog->IsFailed()) {
-        task->Fail(catalog->GetError());
+    std::exception_ptr failure;
+    try {
+        co_await catalog;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        task->Fail(failure);
         co_return;
     }
     engine::Log::Info("Asset catalog initialization ended.");

@@ -2,8 +2,11 @@
 #include "asset/asset_async_load_handle.h"
 #include "asset/asset_reference.h"
 #include "asset/asset_service.h"
+#include "asset/scene_instance.h"
 
 #include "lua/engine_lua/engine_lifetime.h"
+
+#include "engine/async_operation.h"
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -25,6 +28,8 @@ void RegisterAssetService(luabind::State& lua)
         .Method("Exist", &AssetService::Exist, "assets:Exist(key)")
         .Method("FullCollect", &AssetService::FullCollect, "assets:FullCollect(): frees every uncounted asset")
         .Method("Dump", &AssetService::Dump, "assets:Dump(): one statistics line per cached asset")
+        .Method("InitAssetCatalog", &AssetService::InitAssetCatalog,
+                "op = assets:InitAssetCatalog(): the catalogue's initialisation, done when op.isDone")
         .Method("LoadGameObject", &AssetService::LoadGameObject, "ref = assets:LoadGameObject(key)")
         .Method("LoadSprite", &AssetService::LoadSprite, "ref = assets:LoadSprite(key)")
         .Method("LoadMaterial", &AssetService::LoadMaterial, "ref = assets:LoadMaterial(key)")
@@ -46,7 +51,10 @@ void RegisterAssetService(luabind::State& lua)
                 "handle = assets:LoadAnimatorControllerAsync(key)")
         .Method("LoadScriptableObjectAsync", &AssetService::LoadScriptableObjectAsync,
                 "handle = assets:LoadScriptableObjectAsync(key)")
-        .Method("LoadAudioClipAsync", &AssetService::LoadAudioClipAsync, "handle = assets:LoadAudioClipAsync(key)");
+        .Method("LoadAudioClipAsync", &AssetService::LoadAudioClipAsync, "handle = assets:LoadAudioClipAsync(key)")
+        .Method("LoadScene", &AssetService::LoadScene, "scene = assets:LoadScene(key, additive): blocking")
+        .Method("LoadSceneAsync", &AssetService::LoadSceneAsync,
+                "assets:LoadSceneAsync(key, additive, fn): fn(scene) once the scene is there");
 }
 
 } // namespace Corvane

@@ -71,10 +71,8 @@ public:
     // Destroys every cell's sprite and the shared texture.
     void Dispose() override;
 
-    int SpriteSize() const { return m_spriteSize; }
     engine::Texture2D* PackTexture() const { return m_packTexture.get(); }
     std::size_t NotInUseCount() const { return m_notInUsed.size(); }
-    std::size_t InUseCount() const { return m_inUsed.size(); }
     std::size_t FreeCount() const { return m_freeList.Count(); }
 
 private:

@@ -40,7 +40,6 @@ public:
     std::string ToString() const { return "Loading Sprite --> " + m_path; }
 
     const std::shared_ptr<AssetReference>& AssetRef() const { return m_assetRef; }
-    const std::shared_ptr<AssetAsyncLoadHandle>& LoadHandle() const { return m_loadHandle; }
 
 private:
     SpriteLoadingHandle() = default;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 using detail::GetWorld;
@@ -164,6 +166,18 @@ void SceneManager::Build(Scene& scene, const SceneBuilder& build)
         if (GameObject* live = root.Get())
             live->RefreshSubtree();
     }
+}
+
+bool SceneManager::MoveGameObjectToScene(GameObject& root, Scene& scene)
+{
+    if (root.IsDestroyed() || root.GetParentObject() || !scene.IsLoaded()) {
+        Log::Error(fmt::format("MoveGameObjectToScene: '{0}' must be a live root object and '{1}' a loaded scene.",
+                               root.GetName(), scene.GetName()));
+        return false;
+    }
+    if (root.GetScene() != &scene)
+        root.MoveToScene(scene);
+    return true;
 }
 
 void SceneManager::MoveToSurvivors(GameObject& root)

@@ -63,6 +63,9 @@ public:
     static Scene* GetSceneAt(std::size_t index);
     // The scene of the objects given to Object::DontDestroyOnLoad, created on first use; named "DontDestroyOnLoad".
     static Scene& GetDontDestroyOnLoadScene();
+    // Moves a live root object (with its subtree) into a loaded scene, e.g. out of the surviving one. False, with an
+    // error logged, for an object that is not a root or a scene that is not loaded.
+    static bool MoveGameObjectToScene(GameObject& root, Scene& scene);
 
     // Raised for every scene unloaded by a load or by UnloadScene, after its roots read as destroyed.
     static Event<Scene&>& SceneUnloaded();

@@ -17,6 +17,14 @@ namespace Corvane::LuaUtil {
 
 namespace {
 
+luabind::State& Lua()
+{
+    luabind::State* state = LuaVM::Default();
+    if (state == nullptr)
+        throw InvalidOperationException("The Lua environment does not exist yet.");
+    return *state;
+}
+
 // The table's text; nullopt when the asset does not exist. The reference is given back before parsing.
 std::optional<std::string> ReadTableText(const std::string& filename)
 {
@@ -54,7 +62,7 @@ auto LoadLogged(const std::string& filename, F&& convert) -> std::optional<declt
 luabind::Table ConfigUtil::LoadConfigFile(const std::string& filename)
 {
     return LoadLogged(filename, [](const ConfigTable& table) {
-               luabind::Table result = LuaVM::Default()->NewTable();
+               luabind::Table result = Lua().NewTable();
                result.Set("keys", ConvertStringArrayToLua(table.keys));
                result.Set("types", ConvertStringArrayToLua(table.types));
                const luabind::Table rows = result.CreateTable("rows");
@@ -72,7 +80,7 @@ std::optional<nlohmann::json> ConfigUtil::LoadConfigToJson(const std::string& fi
 
 luabind::Table ConfigUtil::ConvertStringArrayToLua(const std::vector<std::string>& values)
 {
-    luabind::Table array = LuaVM::Default()->NewTable();
+    luabind::Table array = Lua().NewTable();
     for (std::size_t i = 0; i < values.size(); ++i)
         array.Set(static_cast<lua_Integer>(i + 1), values[i]);
     return array;

@@ -15,6 +15,8 @@ void RegisterAssetService(luabind::State& lua);
 void RegisterAssetReference(luabind::State& lua);
 void RegisterAssetAsyncLoadHandle(luabind::State& lua);
 void RegisterSpriteAssetAssignment(luabind::State& lua);
+void RegisterIconAssetAssignment(luabind::State& lua);
+void RegisterSceneInstance(luabind::State& lua);
 void RegisterConfigUtil(luabind::State& lua);
 
 void RegisterHostTypes(luabind::State& state)
@@ -29,8 +31,10 @@ void RegisterHostTypes(luabind::State& state)
     RegisterGlobalCoroutineRunnerService(state);
     RegisterAssetReference(state);
     RegisterAssetAsyncLoadHandle(state);
+    RegisterSceneInstance(state);
     RegisterAssetService(state);
     RegisterSpriteAssetAssignment(state);
+    RegisterIconAssetAssignment(state);
     RegisterConfigUtil(state);
 }
 

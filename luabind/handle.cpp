@@ -1,7 +1,6 @@
 // Host-side handles on Lua values: references, release, identity.
 #include "luabind/handle.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -191,26 +190,57 @@ namespace {
 // Splits off the first step of a dotted path.
 std::string_view NextStep(std::string_view& path)
 {
-    std::size_t dot = path.find('.');
+    // Steps are short: a plain loop beats a call to memchr.
+    std::size_t dot = 0;
+    while (dot < path.size() && path[dot] != '.')
+        ++dot;
     std::string_view step = path.substr(0, dot);
-    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    path = dot == path.size() ? std::string_view() : path.substr(dot + 1);
     return step;
-}
-
-// The last step of a terminated path ends at the terminator: lua_pushstring finds it in Lua's string cache.
-void PushStep(lua_State* L, std::string_view step, bool last, const Path& path)
-{
-    if (last && path.Terminated())
-        lua_pushstring(L, step.data());
-    else
-        lua_pushlstring(L, step.data(), step.size());
 }
 
 } // namespace
 
+int PushField(lua_State* L, int type, const char* key)
+{
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -1))
+            return lua_getfield(L, -1, key);
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, key);
+    return PushIndexed(L, -2, type);
+}
+
+void StoreField(lua_State* L, int type, const char* key)
+{
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -2)) {
+            lua_setfield(L, -2, key);
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    StoreIndexed(L, -3, type, true);
+}
+
+void StoreStep(lua_State* L, int type, std::string_view step, bool terminated)
+{
+    if (terminated) {
+        StoreField(L, type, step.data());
+        return;
+    }
+    lua_pushlstring(L, step.data(), step.size());
+    lua_insert(L, -2);
+    StoreIndexed(L, -3, type, true);
+}
+
 int PathSlots(const Path& path)
 {
-    return static_cast<int>(std::count(path.Text().begin(), path.Text().end(), '.')) + 8;
+    // A path of n characters has at most n / 2 + 1 steps, each leaving one value; the rest is for a protected call.
+    return static_cast<int>(path.Text().size() / 2) + 8;
 }
 
 void PushPath(lua_State* L, const Path& path)
@@ -219,14 +249,17 @@ void PushPath(lua_State* L, const Path& path)
     std::string_view rest = path.Text();
     while (!rest.empty()) {
         std::string_view step = NextStep(rest);
-        PushStep(L, step, rest.empty(), path);
+        // The last step of a terminated path ends at the terminator: Lua's string cache knows it.
+        if (rest.empty() && path.Terminated())
+            return static_cast<void>(PushField(L, type, step.data()));
+        lua_pushlstring(L, step.data(), step.size());
         type = PushIndexed(L, -2, type);
         if (type == LUA_TNIL)
             return;
     }
 }
 
-void PushPathParent(lua_State* L, const Path& path, int& type)
+std::string_view PushPathParent(lua_State* L, const Path& path, int& type)
 {
     type = LUA_TTABLE;
     std::string_view rest = path.Text();
@@ -244,7 +277,7 @@ void PushPathParent(lua_State* L, const Path& path, int& type)
         }
         step = NextStep(rest);
     }
-    PushStep(L, step, true, path);
+    return step;
 }
 
 lua_Integer TableLength(lua_State* L, int table)

@@ -25,7 +25,7 @@ namespace luabind {
 class Path {
 public:
     Path(const char* text) : m_text(text), m_terminated(true) {}
-    Path(const std::string& text) : m_text(text), m_terminated(true) {}
+    Path(const std::string& text) : m_text(text), m_terminated(text.find('\0') == std::string::npos) {}
     Path(std::string_view text) : m_text(text), m_terminated(false) {}
 
     std::string_view Text() const noexcept { return m_text; }
@@ -230,8 +230,14 @@ int PathSlots(const Path& path);
 // step is nil). An empty path pushes nothing: the table itself is the result.
 void PushPath(lua_State* L, const Path& path);
 // Walks all but the last step of path from the table at -1 (creating missing tables), leaving the parent of
-// the last step on top, of Lua type `type`, and then the last step itself.
-void PushPathParent(lua_State* L, const Path& path, int& type);
+// the last step on top, of Lua type `type`; returns the last step.
+std::string_view PushPathParent(lua_State* L, const Path& path, int& type);
+// t[key] for the table at -1 of Lua type `type`, pushed; returns its type. Through Lua's string cache.
+int PushField(lua_State* L, int type, const char* key);
+// t[key] = value for the table at -2 of Lua type `type` and the value at -1, which is popped.
+void StoreField(lua_State* L, int type, const char* key);
+// The same for a step of a path; terminated: the step ends at a NUL.
+void StoreStep(lua_State* L, int type, std::string_view step, bool terminated);
 lua_Integer TableLength(lua_State* L, int table);
 
 // The value at the dotted path from the table at index, as T.
@@ -247,15 +253,19 @@ template <class V>
 void WritePath(lua_State* L, const Path& path, V&& value)
 {
     int type = LUA_TNIL;
-    PushPathParent(L, path, type);
+    std::string_view last = PushPathParent(L, path, type);
     PushArg(L, std::forward<V>(value));
-    StoreIndexed(L, -3, type, true);
+    StoreStep(L, type, last, path.Terminated());
 }
 
 // Keys whose host type never gives nil or NaN.
 template <class K>
 inline constexpr bool kValidKey = std::is_integral_v<Bare<K>> || std::is_same_v<Bare<K>, std::string> ||
                                   std::is_same_v<Bare<K>, std::string_view> || std::is_array_v<Bare<K>>;
+
+// String literals go through Lua's string cache (lua_getfield, lua_setfield).
+template <class K>
+inline constexpr bool kTextKey = std::is_array_v<Bare<K>>;
 
 template <class... R, std::size_t... I>
 std::tuple<R...> ResultsAt(lua_State* L, int first, std::index_sequence<I...>)
@@ -289,8 +299,12 @@ T Table::Get(const K& key) const
     lua_State* L = Lua();
     detail::StackGuard guard(L, 6);
     Push(L);
-    detail::PushArg(L, key);
-    detail::PushIndexed(L, -2, LUA_TTABLE);
+    if constexpr (detail::kTextKey<K>) {
+        detail::PushField(L, LUA_TTABLE, key);
+    } else {
+        detail::PushArg(L, key);
+        detail::PushIndexed(L, -2, LUA_TTABLE);
+    }
     return detail::ToHost<T>(L, -1);
 }
 
@@ -311,9 +325,14 @@ void Table::Set(const K& key, V&& value) const
     lua_State* L = Lua();
     detail::StackGuard guard(L, 8);
     Push(L);
-    detail::PushArg(L, key);
-    detail::PushArg(L, std::forward<V>(value));
-    detail::StoreIndexed(L, -3, LUA_TTABLE, detail::kValidKey<K>);
+    if constexpr (detail::kTextKey<K>) {
+        detail::PushArg(L, std::forward<V>(value));
+        detail::StoreField(L, LUA_TTABLE, key);
+    } else {
+        detail::PushArg(L, key);
+        detail::PushArg(L, std::forward<V>(value));
+        detail::StoreIndexed(L, -3, LUA_TTABLE, detail::kValidKey<K>);
+    }
 }
 
 template <class T>

@@ -229,20 +229,21 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
     lua_remove(L, -2);
 }
 
-void* BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
+ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
 {
-    Box* box = NewBox<Box>(L, cls, sizeof(Box) + align - 1 + size);
+    // Lua aligns userdata memory at least as a Box; only a stricter value needs padding.
+    std::size_t pad = align > alignof(Box) ? align - 1 : 0;
+    Box* box = NewBox<Box>(L, cls, sizeof(Box) + pad + size);
     box->value = true;
     PushMetatable(L, cls);
     auto address = reinterpret_cast<std::uintptr_t>(box + 1);
-    return reinterpret_cast<void*>((address + align - 1) / align * align);
+    return {box, reinterpret_cast<void*>((address + align - 1) / align * align)};
 }
 
-void EndValueBox(lua_State* L, void* storage, void (*destroy)(void*))
+void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*))
 {
-    Box* box = static_cast<Box*>(lua_touserdata(L, -2));
-    box->object = storage;
-    box->destroy = destroy;
+    slot.box->object = slot.storage;
+    slot.box->destroy = destroy;
     lua_setmetatable(L, -2);
 }
 

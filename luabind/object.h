@@ -107,16 +107,20 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 
 // A value box: Begin pushes an unfinished userdata and its class's metatable and returns the storage for the
 // value; End, once the value is constructed there, gives the userdata its metatable and leaves it on top.
-void* BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align);
-void EndValueBox(lua_State* L, void* storage, void (*destroy)(void*));
+struct ValueSlot {
+    Box* box;
+    void* storage;
+};
+ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align);
+void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*));
 
 template <class T, class V>
 void PushCopy(lua_State* L, V&& value)
 {
     static_assert(std::is_constructible_v<T, V&&>, "this host class cannot be copied into Lua: push a pointer");
-    void* storage = BeginValueBox(L, ClassOf<T>(), sizeof(T), alignof(T));
-    ::new (storage) T(std::forward<V>(value));
-    EndValueBox(L, storage, [](void* object) { static_cast<T*>(object)->~T(); });
+    ValueSlot slot = BeginValueBox(L, ClassOf<T>(), sizeof(T), alignof(T));
+    ::new (slot.storage) T(std::forward<V>(value));
+    EndValueBox(L, slot, [](void* object) { static_cast<T*>(object)->~T(); });
 }
 
 template <class T>

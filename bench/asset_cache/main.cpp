@@ -65,10 +65,11 @@ public:
         HostServiceManager::Register(std::make_shared<Corvane::Common::StatService>());
         HostServiceManager::Register(std::make_shared<AssetService>());
     }
+    // Inside main: the engine's own state must still be there for the teardown.
     ~World()
     {
         m_held.clear();
-        HostServiceManager::Shutdown();
+        engine::Engine::Shutdown(); // raises Quitting, which tears the registry down
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
@@ -85,11 +86,9 @@ private:
     std::vector<std::shared_ptr<AssetReference>> m_held;
 };
 
-World& TheWorld()
-{
-    static World world;
-    return world;
-}
+std::unique_ptr<World> g_world;
+
+World& TheWorld() { return *g_world; }
 
 void BM_LoadCachedKey(benchmark::State& state)
 {
@@ -130,7 +129,6 @@ BENCHMARK(BM_SweepStep)->Arg(1000)->Arg(LARGE_CACHE);
 
 void Instantiate(benchmark::State& state, const char* key)
 {
-    TheWorld();
     auto reference = AssetService::Get()->LoadGameObject(key);
     int sinceFrame = 0;
     for (auto _ : state) {
@@ -154,4 +152,14 @@ BENCHMARK(BM_InstantiateFromPool);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    g_world = std::make_unique<World>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_world.reset();
+    return 0;
+}

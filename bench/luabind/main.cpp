@@ -1,6 +1,11 @@
 // The binding layer's speed, each case beside the same operation written on the plain Lua C API in the same
 // state and run. Cases called from Lua run 1000 calls per iteration in a Lua loop (time / 1000 = one call);
 // host-side cases run one operation per iteration. Counters: heap allocations per call, C++ and Lua.
+//
+// The plain side does the same work as ours: luaL_checkudata plus the weak-handle check on host objects, one
+// __index function over methods and properties, a base-class check for inherited methods, a traceback handler
+// on protected calls, and on host-side reads the same type check and the metatable test that keeps metamethods
+// from raising errors through C++ frames.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>

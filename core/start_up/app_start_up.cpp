@@ -56,7 +56,7 @@ engine::Routine AppStartUp::StartUp()
     const Corvane::Common::IniRead* settings = settingService ? settingService->SystemSetting() : nullptr;
     if (settings == nullptr)
         throw Corvane::InvalidOperationException("The system settings file has not been read.");
-    Corvane::Asset::AssetService::Get()->AfterSceneLoaded(
+    Corvane::Asset::AssetService::Require().AfterSceneLoaded(
         static_cast<float>(settings->GetDouble("GAME", "MaxInstantiateDuration")));
     lua->StartUp();
     engine::TweenEngine::SetTweensCapacity(500, 50);

@@ -1,9 +1,10 @@
-// Lua registration of the application, the screen and the frame clock.
+// Lua registration of the application, asynchronous operations, the screen and the frame clock.
 #include "lua/engine_lua/engine_types_lua.h"
 
 #include "luabind/luabind.h"
 
 #include "engine/application.h"
+#include "engine/async_operation.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 
@@ -20,6 +21,11 @@ void RegisterEngineApplication(luabind::State& lua)
                   "Engine.Application.GetPersistentDataPath()")
         .Function("GetVersion", [] { return Application::GetVersion(); }, "Engine.Application.GetVersion()")
         .Function("IsDevelopmentBuild", &Application::IsDevelopmentBuild, "Engine.Application.IsDevelopmentBuild()");
+
+    luabind::Class<engine::AsyncOperation>(lua, "Engine.AsyncOperation", "an engine operation that completes later")
+        .Property("isDone", &engine::AsyncOperation::IsDone, "op.isDone (read-only)")
+        .Property("isFailed", &engine::AsyncOperation::IsFailed, "op.isFailed (read-only)")
+        .Property("progress", &engine::AsyncOperation::GetProgress, "op.progress: 0..1 (read-only)");
 
     luabind::Namespace(lua, "Engine.Screen")
         .Function("GetWidth", &Screen::GetWidth, "Engine.Screen.GetWidth(): pixels")

@@ -2,6 +2,8 @@
 #include "lua/engine_lua/engine_lifetime.h"
 #include "lua/engine_lua/engine_types_lua.h"
 
+#include "engine/assets/sprite.h"
+#include "engine/assets/text_asset.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -65,6 +67,10 @@ void RegisterEngineObjects(luabind::State& lua)
         .Property("localEulerAngles", &Transform::GetLocalEulerAngles, &Transform::SetLocalEulerAngles,
                   "t.localEulerAngles (degrees)")
         .Property("localRotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation, "t.localRotation");
+
+    luabind::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
+        .Property("text", &engine::TextAsset::GetText, "asset.text (read-only)");
+    luabind::Class<engine::Sprite, Object>(lua, "Engine.Sprite", "a rectangle of a texture");
 }
 
 } // namespace Corvane

@@ -9,9 +9,9 @@ namespace Corvane {
 
 // Engine.Vector2, Engine.Vector3, Engine.Quaternion, Engine.Color.
 void RegisterEngineMath(luabind::State& lua);
-// Engine.Object, Engine.GameObject, Engine.Component, Engine.Transform.
+// Engine.Object, Engine.GameObject, Engine.Component, Engine.Transform, Engine.TextAsset, Engine.Sprite.
 void RegisterEngineObjects(luabind::State& lua);
-// Engine.Application, Engine.Screen, Engine.Time.
+// Engine.Application, Engine.AsyncOperation, Engine.Screen, Engine.Time.
 void RegisterEngineApplication(luabind::State& lua);
 
 } // namespace Corvane

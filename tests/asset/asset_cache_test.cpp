@@ -270,6 +270,54 @@ TEST_F(AssetCacheTest, AThrowingDestroyIsLoggedAndTheEntryRemovedAllTheSame)
     EXPECT_EQ(m_log.Count(engine::LogType::Exception, "teardown failed"), 1);
 }
 
+TEST_F(AssetCacheTest, AnOperationAlreadyMappedIsLoggedAndTheEntryStaysListedForTheSweep)
+{
+    auto a = LoadText("a.txt");
+    const auto entry = a->Asset();
+    Cache().Put(entry);
+    EXPECT_EQ(m_log.Count(engine::LogType::Error, "An asset with same hash code has already been add."), 1);
+    EXPECT_EQ(Cache().Count(), 2u);
+    EXPECT_EQ(Cache().Find(entry->Handle()), entry);
+    a->Dispose();
+    Assets().FullCollect();
+    EXPECT_EQ(Cache().Count(), 0u);
+    EXPECT_EQ(entry->Status(), Status::DESTROYED);
+    EXPECT_EQ(Stat(StatName::ASSET_COUNT), 0);
+}
+
+TEST_F(AssetCacheTest, TheRegistrySweepsOneStepPerFrame)
+{
+    StartServiceObject();
+    LoadText("a.txt");
+    LoadText("b.txt");
+    Frame(11.0f);
+    EXPECT_EQ(Cache().Count(), 0u);
+}
+
+TEST_F(AssetCacheTest, InitAssetCatalogCompletesWithTheCatalogueAndLogsBothEnds)
+{
+    StartServiceObject();
+    auto task = Assets().InitAssetCatalog();
+    EXPECT_FALSE(task->IsDone());
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(task->IsDone());
+    EXPECT_FALSE(task->IsFailed());
+    EXPECT_EQ(m_log.Count(engine::LogType::Log, "Asset catalog initialization started."), 1);
+    EXPECT_EQ(m_log.Count(engine::LogType::Log, "Asset catalog initialization ended."), 1);
+}
+
+TEST_F(AssetCacheTest, InitAssetCatalogFailsWithTheCataloguesFailure)
+{
+    StartServiceObject();
+    engine::Catalog::Open(Folders().shipped.Join("no-such-folder"));
+    auto task = Assets().InitAssetCatalog();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(task->IsFailed());
+    EXPECT_EQ(m_log.Count(engine::LogType::Log, "Asset catalog initialization ended."), 0);
+}
+
 TEST_F(AssetCacheTest, ExistAppliesTheKeyRuleAndAsksTheCatalogue)
 {
     EXPECT_TRUE(Assets().Exist("a.txt"));

@@ -231,6 +231,22 @@ TEST_F(IconDisplayTest, ShowsTheLoadingLookUntilTheIconArrives)
     EXPECT_EQ(Shown(*m_display->Element()), GREEN);
 }
 
+TEST_F(IconDisplayTest, ADisplayMadeFromATemplateRequestsItsIconWhenItWakes)
+{
+    WriteTemplate("Assets/Res/Cell.template",
+                  R"([{"type": "Image"}, {"type": "IconAssetAssignment", "fields": {"iconPath": "4/blue.png"}}])");
+    auto cell = Assets().LoadGameObject("Cell.template");
+    engine::GameObject* instance = cell->Instantiate(nullptr, false);
+    ASSERT_NE(instance, nullptr);
+    auto* image = instance->GetComponent<engine::Image>();
+    EXPECT_TRUE(image->IsEnabled());
+    EXPECT_EQ(image->GetSprite(), Sprites().LoadingSprite());
+    SettleReads();
+    Frame();
+    ASSERT_NE(image->GetSprite(), nullptr);
+    EXPECT_EQ(Shown(*instance->GetComponent<IconAssetAssignment>()->Element()), BLUE);
+}
+
 TEST_F(IconDisplayTest, AnEmptyPathReleasesTheIconAndDisablesTheImage)
 {
     m_display->SetIconPath("4/green.png");

@@ -51,6 +51,25 @@ TEST_F(SpriteAssignmentTest, AnAsynchronousKeyHidesTheImageUntilTheSpriteIsThere
     EXPECT_EQ(m_display->LoadingHandle()->ToString(), "Loading Sprite --> UI/red.png");
 }
 
+TEST_F(SpriteAssignmentTest, TheSameKeyAgainDoesNothing)
+{
+    m_display->SetSpritePath("UI/red.png");
+    Frame();
+    const auto handle = m_display->LoadingHandle();
+    m_display->SetSpritePath("UI/red.png");
+    EXPECT_EQ(m_display->LoadingHandle(), handle);
+    EXPECT_TRUE(m_image->IsEnabled());
+    EXPECT_EQ(CountOf("UI/red.png"), 1);
+}
+
+TEST_F(SpriteAssignmentTest, ATextureLoadsAsTheTextureBaseType)
+{
+    auto texture = Assets().LoadTexture("UI/red.png");
+    ASSERT_NE(texture->GetTexture(), nullptr);
+    EXPECT_EQ(texture->GetTexture()->GetWidth(), 2);
+    EXPECT_EQ(texture->GetSprite(), nullptr);
+}
+
 TEST_F(SpriteAssignmentTest, TwoKeysInOneFrameApplyOnlyTheSecond)
 {
     m_display->SetSpritePath("UI/red.png");

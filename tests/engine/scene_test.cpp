@@ -149,3 +149,24 @@ TEST(Scene, TheSurvivingSceneCannotBeUnloadedOrMadeActive)
     EXPECT_FALSE(SceneManager::SetActiveScene(survivors));
     EXPECT_EQ(log.Messages(LogType::Error).size(), 2u);
 }
+
+TEST(Scene, MovingASurvivorBackIntoALoadedSceneEndsWithThatScene)
+{
+    LogCapture log;
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root->GetTransform());
+    Object::DontDestroyOnLoad(root);
+    Scene& next = SceneManager::LoadScene("next", nullptr);
+
+    ASSERT_TRUE(SceneManager::MoveGameObjectToScene(*root, next));
+    EXPECT_EQ(root->GetScene(), &next);
+    EXPECT_EQ(child->GetScene(), &next);
+    EXPECT_EQ(next.GetRootCount(), 1u);
+
+    EXPECT_FALSE(SceneManager::MoveGameObjectToScene(*child, next)) << "only a root moves";
+    EXPECT_EQ(log.Messages(LogType::Error).size(), 1u);
+
+    Ref<GameObject> rootRef(root);
+    SceneManager::LoadScene("third", nullptr);
+    EXPECT_FALSE(rootRef);
+}

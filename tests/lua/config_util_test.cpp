@@ -3,12 +3,6 @@
 
 #include "lua/config_util.h"
 
-#include "asset/asset_service.h"
-#include "core/host_service_manager.h"
-#include "core/stat_service.h"
-
-#include "engine/assets/catalog.h"
-
 #include <gmock/gmock.h>
 
 using namespace Corvane;
@@ -19,21 +13,15 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class ConfigUtilTest : public LuaHostTest {
+class ConfigUtilTest : public LuaAssetHostTest {
 protected:
     void SetUp() override
     {
-        engine::Catalog::Open(folders.shipped.Path().string());
-        HostServiceManager::Initialize();
-        HostServiceManager::Register(std::make_shared<Common::StatService>());
-        HostServiceManager::Register(std::make_shared<Asset::AssetService>());
-        HostServiceManager::Register(std::make_shared<LuaVM>());
+        LuaAssetHostTest::SetUp();
         folders.shipped.Write("Assets/Res/Xlsx/Items.tsv", "id\tname\tprice\tflags\nint\tstring\tnumber\tjson\n"
                                                           "1\tsword\t2.5\t[1,2]\n2\tshield\t4\t{\"a\":true}\n");
         folders.shipped.Write("Assets/Res/Xlsx/Broken.tsv", "id\tprice\nint\tnumber\n1\tcheap\n");
     }
-
-    void TearDown() override { HostServiceManager::Shutdown(); }
 };
 
 TEST_F(ConfigUtilTest, TheJsonFormComesThroughTheAssetService)

@@ -6,6 +6,12 @@
 #include "lua/lua_archive.h"
 #include "lua/lua_vm.h"
 
+#include "asset/asset_service.h"
+#include "core/host_service_manager.h"
+#include "core/stat_service.h"
+
+#include "engine/assets/catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +67,23 @@ protected:
 
     DataFolders folders;
     LogCapture log;
+};
+
+// The same with the registry holding the statistics and asset services and the Lua host, the shipped folder being
+// the asset catalogue.
+class LuaAssetHostTest : public LuaHostTest {
+protected:
+    void SetUp() override
+    {
+        using Corvane::Common::HostServiceManager;
+        engine::Catalog::Open(folders.shipped.Path().string());
+        HostServiceManager::Initialize();
+        HostServiceManager::Register(std::make_shared<Corvane::Common::StatService>());
+        HostServiceManager::Register(std::make_shared<Corvane::Asset::AssetService>());
+        HostServiceManager::Register(std::make_shared<Corvane::LuaVM>());
+    }
+
+    void TearDown() override { Corvane::Common::HostServiceManager::Shutdown(); }
 };
 
 } // namespace CorvaneTest

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace Corvane;
 using namespace CorvaneTest;
 using ::testing::ElementsAre;
@@ -226,6 +228,22 @@ TEST_F(LuaVMTest, DestroyCallsShutdownThenClearCacheAndGoesOnWhenEitherFails)
     EXPECT_TRUE(host->OnClearCache());
     // The environment stays.
     EXPECT_EQ(Eval<int>("return 1 + 1"), 2);
+}
+
+TEST_F(LuaVMTest, UpdateFreesWhatHandlesDroppedOnOtherThreadsHeld)
+{
+    const auto host = StartHost();
+    Lua().DoString("weak = setmetatable({}, { __mode = 'v' }); weak[1] = {}", "weak");
+    auto held = std::make_unique<luabind::Table>(Eval<luabind::Table>("return weak[1]"));
+    const auto collectedNow = [this] {
+        Lua().CollectGarbage();
+        return Eval<bool>("return weak[1] == nil");
+    };
+
+    std::thread([&held] { held.reset(); }).join();
+    EXPECT_FALSE(collectedNow());
+    host->Update();
+    EXPECT_TRUE(collectedNow());
 }
 
 } // namespace

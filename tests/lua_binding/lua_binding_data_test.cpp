@@ -3,6 +3,8 @@
 
 #include "lua_binding/lua_binding_data.h"
 
+#include "asset/asset_reference.h"
+
 #include "core/errors.h"
 
 #include "engine/game_object.h"
@@ -60,12 +62,13 @@ TEST_F(LuaBindingDataTest, PlainKindsKeepTheirLuaTypes)
 TEST_F(LuaBindingDataTest, ALiveObjectIsWrittenAsItselfAndAMissingOneOnlyWarns)
 {
     engine::GameObject* object = engine::GameObject::Create("Target");
-    Apply<LuaBindingObjectData>("target", engine::Ref<engine::Object>(object));
+    const engine::Ref<engine::Object> target(object);
+    Apply<LuaBindingObjectData>("target", target);
     EXPECT_TRUE(Read<bool>("instance.target.name == 'Target'"));
 
     Lua().DoString("instance.target = 'kept'", "reset");
     engine::Object::DestroyImmediate(object);
-    Apply<LuaBindingObjectData>("target", engine::Ref<engine::Object>(object));
+    Apply<LuaBindingObjectData>("target", target);
     Apply<LuaBindingObjectData>("none", engine::Ref<engine::Object>());
 
     EXPECT_TRUE(Read<bool>("instance.target == 'kept' and instance.none == nil"));

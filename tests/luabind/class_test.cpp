@@ -283,6 +283,18 @@ TEST_F(ClassTest, ValueTypesAreCopies)
     EXPECT_EQ(Eval<std::string>("getmetatable(Engine.Vector2(0, 0)).__name"), "Engine.Vector2");
 }
 
+TEST_F(ClassTest, OverAlignedValuesAreStoredAligned)
+{
+    struct alignas(32) Wide {
+        double v[4];
+    };
+    luabind::ValueClass<Wide>(lua, "Test.Wide").Factory([](double x) { return Wide{{x, x, x, x}}; });
+    luabind::Namespace(lua, "Test").Function("Aligned", [](const Wide& w) {
+        return reinterpret_cast<std::uintptr_t>(&w) % alignof(Wide) == 0 && w.v[3] == 2.5;
+    });
+    EXPECT_TRUE(Eval<bool>("Test.Aligned(Test.Wide(2.5)) and Test.Aligned(Test.Wide(2.5))"));
+}
+
 TEST_F(ClassTest, ForeignUserdataAreNeverTakenForHostObjects)
 {
     EXPECT_THAT(ErrorOf("Test.NodeName(io.stdout)"), ::testing::HasSubstr("Test.Node expected, got FILE*"));

@@ -1,0 +1,18 @@
+// Lua registration of the icon component.
+#include "asset/icon_asset_assignment.h"
+
+#include "lua/engine_lua/engine_lifetime.h"
+
+namespace Corvane {
+
+void RegisterIconAssetAssignment(luabind::State& lua)
+{
+    using Asset::IconAssetAssignment;
+
+    luabind::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
+                                                           "shows a packed icon on its UI image")
+        .Property("IconPath", &IconAssetAssignment::IconPath, &IconAssetAssignment::SetIconPath,
+                  "icon.IconPath: the icon's file path");
+}
+
+} // namespace Corvane
