@@ -9,12 +9,26 @@
 #include "core/engine_extensions.h"
 
 #include "engine/assets/instantiate.h"
+#include "engine/scene.h"
 
 #include <algorithm>
 
 namespace Corvane::Asset {
 
 using StatName = Common::StatService::StatName;
+
+namespace {
+
+// A cached instance lives under the pool root in the scene that survives loads; handed out without a parent it
+// joins the active scene, as a fresh instance does.
+void LeavePool(engine::GameObject& instance, engine::Transform* parent, bool stayWorldPosition)
+{
+    instance.GetTransform()->SetParent(parent, stayWorldPosition);
+    if (parent == nullptr)
+        engine::SceneManager::MoveGameObjectToScene(instance, engine::SceneManager::GetActiveScene());
+}
+
+} // namespace
 
 AssetPool::AssetPool(std::string name, int prefer, int max, std::weak_ptr<TemplateAssetInstance> assetInstance)
     : m_preferSize(prefer), m_maxSize(max), m_assetInstance(std::move(assetInstance))
@@ -73,7 +87,7 @@ engine::GameObject* AssetPool::Mark(engine::GameObject* instance)
 engine::GameObject* AssetPool::Get(engine::Transform* parent, bool stayWorldPosition)
 {
     if (engine::GameObject* cached = TakeCached()) {
-        cached->GetTransform()->SetParent(parent, stayWorldPosition);
+        LeavePool(*cached, parent, stayWorldPosition);
         return Mark(cached);
     }
     const auto entry = m_assetInstance.lock();
@@ -85,8 +99,8 @@ engine::GameObject* AssetPool::Get(const engine::Vector3& position, const engine
                                    engine::Transform* parent)
 {
     if (engine::GameObject* cached = TakeCached()) {
+        LeavePool(*cached, parent, true);
         engine::Transform* transform = cached->GetTransform();
-        transform->SetParent(parent, true);
         transform->SetPosition(position);
         transform->SetRotation(rotation);
         return Mark(cached);

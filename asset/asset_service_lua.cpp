@@ -7,7 +7,6 @@
 #include "lua/engine_lua/engine_lifetime.h"
 
 #include "engine/async_operation.h"
-
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"

@@ -104,6 +104,19 @@ TEST_F(PoolTest, ADefaultPoolCachesOneInstanceAndHandsItOutAgain)
     EXPECT_EQ(pooled->Asset()->GetRefCount(), 2);
 }
 
+TEST_F(PoolTest, APooledInstanceWithoutAParentJoinsTheActiveSceneLikeAFreshOne)
+{
+    auto pooled = Assets().LoadGameObject("Pooled.template");
+    AssetService::Recycle(pooled->Instantiate(nullptr, false));
+    engine::Ref<engine::GameObject> again = pooled->Instantiate(engine::Vector3(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetScene(), &engine::SceneManager::GetActiveScene());
+    EXPECT_EQ(again->GetTransform()->GetPosition(), engine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(again->IsActiveInHierarchy());
+    engine::SceneManager::LoadScene("Next", [](engine::Scene&) {});
+    EXPECT_FALSE(again);
+}
+
 TEST_F(PoolTest, AnInstanceRecycledAndHandedOutInOneFrameCanBeRecycledAgain)
 {
     auto pooled = Assets().LoadGameObject("Pooled.template");

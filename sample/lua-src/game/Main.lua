@@ -15,8 +15,14 @@ local function readItems()
         warn("no Items table")
         return
     end
-    for id, item in pairs(items) do
-        print("item", id, item.name, item.price)
+    -- Rows are keyed by their first cell: sort them for a stable order.
+    local ids = {}
+    for id in pairs(items) do
+        ids[#ids + 1] = id
+    end
+    table.sort(ids, function(a, b) return tonumber(a) < tonumber(b) end)
+    for _, id in ipairs(ids) do
+        print("item", id, items[id].name, items[id].price)
     end
 end
 
