@@ -12,7 +12,7 @@ namespace {
 // The traceback travels beside the message: a message handler can return only one value.
 const char kTracebackKey = 0;
 
-int AddTraceback(lua_State* L)
+int KeepTraceback(lua_State* L)
 {
     if (!lua_isstring(L, 1)) {
         if (!luaL_callmeta(L, 1, "__tostring") || lua_type(L, -1) != LUA_TSTRING)
@@ -27,6 +27,11 @@ int AddTraceback(lua_State* L)
 
 } // namespace
 
+int AddTraceback(lua_State* L)
+{
+    return Guarded<KeepTraceback>(L);
+}
+
 void EnsureStack(lua_State* L, int n)
 {
     if (!lua_checkstack(L, n))
@@ -35,7 +40,7 @@ void EnsureStack(lua_State* L, int n)
 
 int PushMessageHandler(lua_State* L)
 {
-    lua_pushcfunction(L, Guarded<AddTraceback>);
+    lua_pushcfunction(L, AddTraceback);
     return lua_gettop(L);
 }
 
@@ -56,10 +61,9 @@ LuaError PopError(lua_State* L)
     return LuaError(std::move(message), std::move(traceback));
 }
 
-void CallProtected(lua_State* L, int handler, int nargs, int nresults)
+void ThrowError(lua_State* L)
 {
-    if (lua_pcall(L, nargs, nresults, handler) != LUA_OK)
-        throw PopError(L);
+    throw PopError(L);
 }
 
 } // namespace luabind::detail

@@ -55,7 +55,11 @@ std::string KeyText(lua_State* L, int index)
 {
     if (lua_type(L, index) == LUA_TSTRING)
         return lua_tostring(L, index);
-    return "[" + TypeName(L, index) + "]";
+    // Appended, not "[" + ...: GCC 12 reports a false -Wrestrict for that at -O3.
+    std::string text = "[";
+    text += TypeName(L, index);
+    text += ']';
+    return text;
 }
 
 // Pushes the member named by the key at index key (function, member userdata or nil) from the lookup table

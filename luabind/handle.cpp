@@ -80,23 +80,16 @@ void Handle::Release() noexcept
     m_id = nullptr;
 }
 
-void Handle::Push(lua_State* L) const
+void Handle::ThrowOtherState()
 {
-    if (m_core && CoreOf(L) != m_core.get())
-        throw std::logic_error("a Lua handle was pushed onto another state");
-    if (m_ref > 0)
-        lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref);
-    else
-        lua_pushnil(L);
+    throw std::logic_error("a Lua handle was pushed onto another state");
 }
 
-lua_State* Handle::Lua() const
+void Handle::ThrowNotAlive() const
 {
     if (!m_core)
         throw LuaError("null Lua handle");
-    if (!m_core->L)
-        throw LuaError("the Lua state is closed");
-    return m_core->L;
+    throw LuaError("the Lua state is closed");
 }
 
 namespace {
@@ -199,61 +192,78 @@ std::string_view NextStep(std::string_view& path)
     return step;
 }
 
+// The steps of a path as C strings, for lua_getfield: its string cache is keyed by address, and a copy at the
+// same place in a frame each time lets repeated walks of a path hit it as a literal's last step does.
+class StepKeys {
+public:
+    explicit StepKeys(const Path& path) : m_path(path.Text()), m_terminated(path.Terminated())
+    {
+        if (m_path.size() >= sizeof(m_keys))
+            return;
+        for (std::size_t i = 0; i < m_path.size(); ++i) {
+            if (m_path[i] == '\0')
+                return;
+            m_keys[i] = m_path[i] == '.' ? '\0' : m_path[i];
+        }
+        m_keys[m_path.size()] = '\0';
+        m_usable = true;
+    }
+
+    // The step as a C string, or null when it must be pushed with its length.
+    const char* Key(std::string_view step) const noexcept
+    {
+        auto offset = static_cast<std::size_t>(step.data() - m_path.data());
+        // The last step of a terminated path ends at the terminator: the caller's own text is the key.
+        if (m_terminated && offset + step.size() == m_path.size())
+            return step.data();
+        return m_usable ? m_keys + offset : nullptr;
+    }
+
+private:
+    std::string_view m_path;
+    bool m_terminated;
+    bool m_usable = false;
+    char m_keys[128];
+};
+
+// t[step] for the table at -1 of Lua type `type`, pushed; returns its type.
+int PushStep(lua_State* L, int type, const StepKeys& keys, std::string_view step)
+{
+    if (const char* key = keys.Key(step))
+        return PushField(L, type, key);
+    lua_pushlstring(L, step.data(), step.size());
+    return PushIndexed(L, -2, type);
+}
+
 } // namespace
 
-int PushField(lua_State* L, int type, const char* key)
+int PushFieldIndexed(lua_State* L, int type, const char* key)
 {
-    if (type == LUA_TTABLE) {
-        if (!lua_getmetatable(L, -1))
-            return lua_getfield(L, -1, key);
-        lua_pop(L, 1);
-    }
     lua_pushstring(L, key);
     return PushIndexed(L, -2, type);
 }
 
-void StoreField(lua_State* L, int type, const char* key)
+void StoreFieldIndexed(lua_State* L, int type, const char* key)
 {
-    if (type == LUA_TTABLE) {
-        if (!lua_getmetatable(L, -2)) {
-            lua_setfield(L, -2, key);
-            return;
-        }
-        lua_pop(L, 1);
-    }
     lua_pushstring(L, key);
     lua_insert(L, -2);
     StoreIndexed(L, -3, type, true);
 }
 
-void StoreStep(lua_State* L, int type, std::string_view step, bool terminated)
+void StoreStepIndexed(lua_State* L, int type, std::string_view step)
 {
-    if (terminated) {
-        StoreField(L, type, step.data());
-        return;
-    }
     lua_pushlstring(L, step.data(), step.size());
     lua_insert(L, -2);
     StoreIndexed(L, -3, type, true);
 }
 
-int PathSlots(const Path& path)
-{
-    // A path of n characters has at most n / 2 + 1 steps, each leaving one value; the rest is for a protected call.
-    return static_cast<int>(path.Text().size() / 2) + 8;
-}
-
 void PushPath(lua_State* L, const Path& path)
 {
+    StepKeys keys(path);
     int type = LUA_TTABLE;
     std::string_view rest = path.Text();
     while (!rest.empty()) {
-        std::string_view step = NextStep(rest);
-        // The last step of a terminated path ends at the terminator: Lua's string cache knows it.
-        if (rest.empty() && path.Terminated())
-            return static_cast<void>(PushField(L, type, step.data()));
-        lua_pushlstring(L, step.data(), step.size());
-        type = PushIndexed(L, -2, type);
+        type = PushStep(L, type, keys, NextStep(rest));
         if (type == LUA_TNIL)
             return;
     }
@@ -261,12 +271,12 @@ void PushPath(lua_State* L, const Path& path)
 
 std::string_view PushPathParent(lua_State* L, const Path& path, int& type)
 {
+    StepKeys keys(path);
     type = LUA_TTABLE;
     std::string_view rest = path.Text();
     std::string_view step = NextStep(rest);
     while (!rest.empty()) {
-        lua_pushlstring(L, step.data(), step.size());
-        type = PushIndexed(L, -2, type);
+        type = PushStep(L, type, keys, step);
         if (type == LUA_TNIL) {
             lua_pop(L, 1);
             lua_newtable(L);

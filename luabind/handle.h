@@ -24,16 +24,25 @@ namespace luabind {
 // string cache, which makes repeated reads of the same path cheaper.
 class Path {
 public:
-    Path(const char* text) : m_text(text), m_terminated(true) {}
-    Path(const std::string& text) : m_text(text), m_terminated(text.find('\0') == std::string::npos) {}
-    Path(std::string_view text) : m_text(text), m_terminated(false) {}
+    Path(const char* text) : Path(std::string_view(text), true) {}
+    Path(const std::string& text) : Path(std::string_view(text), text.find('\0') == std::string::npos) {}
+    Path(std::string_view text) : Path(text, false) {}
 
     std::string_view Text() const noexcept { return m_text; }
     bool Terminated() const noexcept { return m_terminated; }
+    // One step, no dot: read and written as a single field.
+    bool Single() const noexcept { return m_single; }
 
 private:
+    // Inline, so that for a literal the scan for a dot is done by the compiler.
+    Path(std::string_view text, bool terminated)
+        : m_text(text), m_terminated(terminated), m_single(!text.empty() && text.find('.') == std::string_view::npos)
+    {
+    }
+
     std::string_view m_text;
     bool m_terminated;
+    bool m_single;
 };
 
 namespace detail {
@@ -61,13 +70,26 @@ public:
     const void* Identity() const noexcept { return m_id; }
 
     // Pushes the value onto a thread of the handle's own state.
-    void Push(lua_State* L) const;
+    void Push(lua_State* L) const
+    {
+        if (m_core && CoreOf(L) != m_core.get()) [[unlikely]]
+            ThrowOtherState();
+        if (m_ref > 0)
+            lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref);
+        else
+            lua_pushnil(L);
+    }
 
 protected:
     Handle(lua_State* L, int index);
 
     // The main thread of the live state; throws LuaError for a null handle or a closed state.
-    lua_State* Lua() const;
+    lua_State* Lua() const
+    {
+        if (!IsAlive()) [[unlikely]]
+            ThrowNotAlive();
+        return m_core->L;
+    }
 
     std::shared_ptr<StateCore> m_core;
     int m_ref = LUA_NOREF;
@@ -76,6 +98,8 @@ protected:
 
 private:
     void Release() noexcept;
+    [[noreturn]] static void ThrowOtherState();
+    [[noreturn]] void ThrowNotAlive() const;
 };
 
 } // namespace detail
@@ -224,27 +248,66 @@ int PushIndexed(lua_State* L, int table, int type);
 // t[key] = value for the key at -2 and the value at -1, which are popped; validKey: the key is known not to be
 // nil or NaN.
 void StoreIndexed(lua_State* L, int table, int type, bool validKey);
-// The stack slots a dotted path may take.
-int PathSlots(const Path& path);
+// The stack slots a dotted path may take: a path of n characters has at most n / 2 + 1 steps, each leaving
+// one value; the rest is for a protected call.
+inline int PathSlots(const Path& path)
+{
+    return static_cast<int>(path.Text().size() / 2) + 8;
+}
 // Walks path from the table at -1, pushing each step's value; the last one pushed is the result (nil when a
 // step is nil). An empty path pushes nothing: the table itself is the result.
 void PushPath(lua_State* L, const Path& path);
 // Walks all but the last step of path from the table at -1 (creating missing tables), leaving the parent of
 // the last step on top, of Lua type `type`; returns the last step.
 std::string_view PushPathParent(lua_State* L, const Path& path, int& type);
+// PushField and StoreField past the plain table without a metatable: through a protected call.
+int PushFieldIndexed(lua_State* L, int type, const char* key);
+void StoreFieldIndexed(lua_State* L, int type, const char* key);
+void StoreStepIndexed(lua_State* L, int type, std::string_view step);
+
 // t[key] for the table at -1 of Lua type `type`, pushed; returns its type. Through Lua's string cache.
-int PushField(lua_State* L, int type, const char* key);
+inline int PushField(lua_State* L, int type, const char* key)
+{
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -1))
+            return lua_getfield(L, -1, key);
+        lua_pop(L, 1);
+    }
+    return PushFieldIndexed(L, type, key);
+}
+
 // t[key] = value for the table at -2 of Lua type `type` and the value at -1, which is popped.
-void StoreField(lua_State* L, int type, const char* key);
+inline void StoreField(lua_State* L, int type, const char* key)
+{
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -2)) {
+            lua_setfield(L, -2, key);
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    StoreFieldIndexed(L, type, key);
+}
+
 // The same for a step of a path; terminated: the step ends at a NUL.
-void StoreStep(lua_State* L, int type, std::string_view step, bool terminated);
+inline void StoreStep(lua_State* L, int type, std::string_view step, bool terminated)
+{
+    if (terminated)
+        StoreField(L, type, step.data());
+    else
+        StoreStepIndexed(L, type, step);
+}
+
 lua_Integer TableLength(lua_State* L, int table);
 
 // The value at the dotted path from the table at index, as T.
 template <class T>
 T ReadPath(lua_State* L, const Path& path)
 {
-    PushPath(L, path);
+    if (path.Single() && path.Terminated())
+        PushField(L, LUA_TTABLE, path.Text().data());
+    else
+        PushPath(L, path);
     return ToHost<T>(L, -1);
 }
 
@@ -252,10 +315,11 @@ T ReadPath(lua_State* L, const Path& path)
 template <class V>
 void WritePath(lua_State* L, const Path& path, V&& value)
 {
-    int type = LUA_TNIL;
-    std::string_view last = PushPathParent(L, path, type);
+    int type = LUA_TTABLE;
+    std::string_view last = path.Single() ? path.Text() : PushPathParent(L, path, type);
     PushArg(L, std::forward<V>(value));
-    StoreStep(L, type, last, path.Terminated());
+    // The last step ends at the path's terminator unless a trailing dot follows it.
+    StoreStep(L, type, last, path.Terminated() && last.data() + last.size() == path.Text().data() + path.Text().size());
 }
 
 // Keys whose host type never gives nil or NaN.
@@ -392,7 +456,7 @@ R Function::Call(A&&... args) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
-    int handler = detail::PushMessageHandler(L);
+    int handler = detail::PushMessageHandler(L, guard.Top());
     Push(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);
     detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
@@ -405,7 +469,7 @@ auto Function::CallMulti(A&&... args) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
-    int handler = detail::PushMessageHandler(L);
+    int handler = detail::PushMessageHandler(L, guard.Top());
     Push(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);
     if constexpr (sizeof...(R) == 0) {
