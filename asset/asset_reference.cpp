@@ -225,7 +225,7 @@ void AssetReference::InstantiateAsyncContext::SetRef(std::shared_ptr<AssetRefere
         return;
     // Nothing will ever make it ready: waiting for it would block every context behind it.
     m_failed = true;
-    engine::Log::Error(ToString() + " has an empty asset reference: nothing to instantiate.");
+    engine::Log::Error("Deferred instantiation of an empty asset reference: nothing to instantiate.");
 }
 
 void AssetReference::InstantiateAsyncContext::Enqueue()
@@ -249,8 +249,9 @@ void AssetReference::InstantiateAsyncContext::Instantiate()
 
 std::string AssetReference::InstantiateAsyncContext::ToString() const
 {
+    // An absent entry formats as nothing, as a null argument of a composite format does.
     const auto& entry = m_ref ? m_ref->Asset() : nullptr;
-    return fmt::format("Context : {0}", entry ? entry->ToString() : std::string("null"));
+    return fmt::format("Context : {0}", entry ? entry->ToString() : std::string());
 }
 
 } // namespace Corvane::Asset

@@ -193,7 +193,8 @@ void AssetService::Recycle(engine::GameObject* instance)
     if (instance == nullptr || instance->IsDestroyed())
         return;
     engine::Ref<AssetServiceManagedGO> marker = instance->GetComponent<AssetServiceManagedGO>();
-    if (!marker || marker->IsRecycling())
+    // A marker that names no entry is a template's pool request or an engine copy's, not a hand-out.
+    if (!marker || !marker->TemplateAsset() || marker->IsRecycling())
         return;
     // From here a recycle of the same instance, also from inside OnRecycle, does nothing.
     marker->BeginRecycle();

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,11 +45,15 @@ std::string ShippedPath(std::string_view path) { return Join(engine::Application
 
 std::optional<FileBytes> ReadAllBytes(const std::string& fullPath)
 {
-    std::ifstream file(fullPath, std::ios::binary);
-    if (file) {
-        FileBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (!file.bad())
-            return bytes;
+    try {
+        std::ifstream file(fullPath, std::ios::binary);
+        if (file) {
+            FileBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!file.bad())
+                return bytes;
+        }
+    } catch (const std::exception&) {
+        // A read error surfaces as an exception from the stream buffer; the caller still gets its null.
     }
     engine::Log::Error(fmt::format("File cannot be read : {0}.", fullPath));
     return std::nullopt;
@@ -77,6 +82,11 @@ std::unique_ptr<std::istream> FileLoader::LoadFileSync(std::string_view path, bo
     RequireConfined(path);
     bool underPersistent = false;
     const std::string fullPath = autoDetectPath ? DetermineAssetLocation(path, underPersistent) : ShippedPath(path);
+    // A folder opens as a stream here but fails on the first read: refuse it as no file.
+    std::error_code error;
+    if (fs::is_directory(fullPath, error))
+        throw fs::filesystem_error("Cannot open the file", fs::path(fullPath), std::make_error_code(std::errc::is_a_directory));
+    errno = 0;
     auto stream = std::make_unique<std::ifstream>(fullPath, std::ios::binary);
     if (!*stream) {
         const int cause = errno != 0 ? errno : ENOENT;
@@ -97,7 +107,7 @@ void FileLoader::LoadFileAsync(std::string_view path, std::function<void(std::op
     engine::ThreadPool::QueueUserWorkItem([fullPath = std::move(fullPath), callback = std::move(callback)]() mutable {
         std::optional<FileBytes> bytes;
         std::error_code error;
-        if (fs::exists(fullPath, error))
+        if (fs::is_regular_file(fullPath, error))
             bytes = ReadAllBytes(fullPath);
         else
             engine::Log::Error("File not exist : " + fullPath + ".");

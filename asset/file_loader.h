@@ -26,7 +26,7 @@ public:
 
     // A stream on the persistent copy when autoDetectPath is true and that copy exists, else on the shipped copy.
     // Blocks the calling thread. Throws ArgumentException for a refused path and std::filesystem::filesystem_error
-    // when the file cannot be opened.
+    // when the file cannot be opened or is a folder.
     static std::unique_ptr<std::istream> LoadFileSync(std::string_view path, bool autoDetectPath);
 
     // Reads the persistent copy, else the shipped one, on a thread-pool thread; the callback gets the bytes, or

@@ -33,12 +33,14 @@ void IconAssetAssignment::Awake()
     Refresh(m_iconPath);
 }
 
-void IconAssetAssignment::OnDestroy() { SetIconPath(std::string()); }
+void IconAssetAssignment::OnDestroy() { SetIconPath(std::nullopt); }
 
-void IconAssetAssignment::SetIconPath(std::string path)
+void IconAssetAssignment::SetIconPath(std::optional<std::string> path)
 {
-    if (path != m_iconPath)
-        Refresh(std::move(path));
+    // Null (nil from Lua, or a bound value that is null) clears the icon as an empty path does.
+    std::string value = std::move(path).value_or(std::string());
+    if (value != m_iconPath)
+        Refresh(std::move(value));
 }
 
 void IconAssetAssignment::Unsubscribe()

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Corvane::Asset {
@@ -21,8 +22,8 @@ public:
     ~IconAssetAssignment() override;
 
     const std::string& IconPath() const { return m_iconPath; }
-    // A different path shows that icon (empty: none, image disabled); the same path does nothing.
-    void SetIconPath(std::string path);
+    // A different path shows that icon (null or empty: none, image disabled); the same path does nothing.
+    void SetIconPath(std::optional<std::string> path);
 
     const std::shared_ptr<PackedSprite::SpriteElement>& Element() const { return m_element; }
 

@@ -12,7 +12,7 @@ void RegisterIconAssetAssignment(luabind::State& lua)
     luabind::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
                                                            "shows a packed icon on its UI image")
         .Property("IconPath", &IconAssetAssignment::IconPath, &IconAssetAssignment::SetIconPath,
-                  "icon.IconPath: the icon's file path");
+                  "icon.IconPath: the icon's file path; nil clears it");
 }
 
 } // namespace Corvane

@@ -58,7 +58,8 @@ PackedSprite::~PackedSprite() = default;
 
 std::shared_ptr<PackedSprite> PackedSprite::Create(int spriteSize, int textureSize)
 {
-    if (spriteSize <= 0 || textureSize - DEFAULT_PADDING < spriteSize + DEFAULT_PADDING) {
+    // Written so that no sum can overflow: the size comes from an icon path.
+    if (spriteSize <= 0 || spriteSize > textureSize - 2 * DEFAULT_PADDING) {
         engine::Log::Error(fmt::format("No icon cell of {0} pixels fits a texture of {1} pixels.", spriteSize, textureSize));
         return nullptr;
     }

@@ -1,13 +1,16 @@
 // Lua registration of scene load results.
 #include "asset/scene_instance.h"
 
-#include "luabind/luabind.h"
+#include "lua/engine_lua/engine_lifetime.h"
+
+#include "engine/scene.h"
 
 namespace Corvane {
 
 void RegisterSceneInstance(luabind::State& lua)
 {
     luabind::Class<Asset::SceneInstance>(lua, "Corvane.Asset.SceneInstance", "a loaded scene")
+        .Method("GetScene", &Asset::SceneInstance::GetScene, "scene:GetScene(): the engine scene; nil until loaded")
         .Method("Destroy", &Asset::SceneInstance::Destroy, "scene:Destroy(): unloads the scene");
 }
 

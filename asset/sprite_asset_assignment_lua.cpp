@@ -16,7 +16,9 @@ void RegisterSpriteAssetAssignment(luabind::State& lua)
         .Property("SpritePath", &SpriteAssetAssignment::SpritePath, &SpriteAssetAssignment::SetSpritePath,
                   "assignment.SpritePath: the sprite's key; nil clears it")
         .Property("Sync", &SpriteAssetAssignment::Sync, &SpriteAssetAssignment::SetSync,
-                  "assignment.Sync: load blocking instead of in a later frame");
+                  "assignment.Sync: load blocking instead of in a later frame")
+        .Method("Apply", &SpriteAssetAssignment::Apply,
+                "assignment:Apply(sprite): shows the display with the sprite; nil shows it empty");
     luabind::Class<ImageSpriteAssetAssignment, SpriteAssetAssignment>(
         lua, "Corvane.Asset.ImageSpriteAssetAssignment", "a sprite assignment for a UI image");
     luabind::Class<RendererSpriteAssetAssignment, SpriteAssetAssignment>(

@@ -5,11 +5,14 @@
 #include "asset/asset_service.h"
 #include "asset/sprite_asset_assignment.h"
 
+#include "core/text.h"
+
 #include "engine/log.h"
 #include "engine/math.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Corvane::Asset {
@@ -129,13 +132,12 @@ std::shared_ptr<PackedSprite::SpriteElement> SpriteAssetService::RequestIcon(std
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::size_t slash = path.find('/');
     const std::string folder = path.substr(0, slash);
-    int key = 0;
-    const auto [end, error] = std::from_chars(folder.data(), folder.data() + folder.size(), key);
-    if (slash == std::string::npos || error != std::errc() || end != folder.data() + folder.size()) {
+    const std::optional<std::int32_t> key = slash == std::string::npos ? std::nullopt : Text::ParseInt32(folder);
+    if (!key) {
         engine::Log::Error("int parse error : " + folder);
         return nullptr;
     }
-    PackedSprite* packer = PackerFor(key);
+    PackedSprite* packer = PackerFor(*key);
     return packer ? packer->Request("UI/Icon/" + path) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 
+#include "engine/assets/type_registry.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,20 @@ template <typename T>
 T* GetOrAddComponent(const engine::Component* component)
 {
     return GetOrAddComponent<T>(component->GetGameObject());
+}
+
+// The same for a type known only at run time, through its registration: a component of exactly that class on the
+// component's object, else a new one made by the type's factory.
+inline engine::Component* GetOrAddComponent(const engine::Component* component,
+                                            const engine::ComponentType& componentType)
+{
+    engine::GameObject* gameObject = component->GetGameObject();
+    for (engine::Component* existing : gameObject->GetComponents<engine::Component>()) {
+        const engine::Component& candidate = *existing;
+        if (std::type_index(typeid(candidate)) == componentType.Type())
+            return existing;
+    }
+    return gameObject->AddComponent(componentType.Create());
 }
 
 // Removes the element at `index` by moving the last element into its place.

@@ -19,7 +19,7 @@ public:
 
     int ServiceType() const override { return static_cast<int>(HostServiceManager::ServiceType::COROUTINE_SERVICE); }
     void Initialize() override;
-    // Stops every routine it started.
+    // Stops every routine on the registry component.
     void Destroy() override;
 
     // Starts the routine on the registry component; an empty handle (and an error log) when that component is gone.

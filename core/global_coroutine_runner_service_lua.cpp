@@ -16,10 +16,11 @@ struct LuaCoroutines {
     luabind::Function create;
     luabind::Function resume;
     luabind::Function status;
+    luabind::Function traceback;
 };
 
 // Runs the Lua function as a coroutine: each yield waits for the next frame, or, when it yields a number, that
-// many seconds of game time. A Lua error ends the routine and is logged with its traceback.
+// many seconds of game time. A Lua error ends the routine and is logged with the coroutine's traceback.
 engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, luabind::Function body)
 {
     luabind::Value coroutine;
@@ -33,7 +34,8 @@ engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, luabind:
         const auto [ok, yielded] = lua->resume.CallMulti<bool, luabind::Value>(coroutine);
         if (!ok) {
             const std::string message = yielded.IsString() ? yielded.As<std::string>() : "(no message)";
-            engine::Log::Write(engine::LogType::Exception, "A Lua routine failed: " + message);
+            engine::Log::Write(engine::LogType::Exception, "A Lua routine failed: " + message,
+                               lua->traceback.Call<std::string>(coroutine));
             co_return;
         }
         if (lua->status.Call<std::string>(coroutine) == "dead")
@@ -53,7 +55,7 @@ void RegisterGlobalCoroutineRunnerService(luabind::State& lua)
 
     const auto coroutines = std::make_shared<const LuaCoroutines>(LuaCoroutines{
         lua.Get<luabind::Function>("coroutine.create"), lua.Get<luabind::Function>("coroutine.resume"),
-        lua.Get<luabind::Function>("coroutine.status")});
+        lua.Get<luabind::Function>("coroutine.status"), lua.Get<luabind::Function>("debug.traceback")});
 
     luabind::Class<engine::RoutineHandle>(lua, "Engine.RoutineHandle", "a started routine")
         .Property("IsDone", &engine::RoutineHandle::IsDone, "handle.IsDone: ended, failed or stopped");

@@ -65,12 +65,12 @@ struct PassList {
 };
 
 struct Registry {
-    std::array<std::shared_ptr<IService>, HostServiceManager::SLOT_COUNT> services;
-    PassList<IServiceUpdate> updateable;
-    PassList<IServiceLateUpdate> lateUpdateable;
-    bool initialized = false;
-    engine::CallbackToken quitting = 0;
-    engine::Ref<HostServiceManager> instance;
+    std::array<std::shared_ptr<IService>, HostServiceManager::SLOT_COUNT> m_services;
+    PassList<IServiceUpdate> m_updateableServices;
+    PassList<IServiceLateUpdate> m_lateUpdateableServices;
+    bool m_initialized = false;
+    engine::CallbackToken m_quitting = 0;
+    engine::Ref<HostServiceManager> m_instance;
 };
 
 Registry& GetRegistry()
@@ -89,7 +89,7 @@ void RequireSlot(int index)
 // Empties the slot unless a Destroy already put another service there.
 void EmptySlot(int index, const std::shared_ptr<IService>& service)
 {
-    std::shared_ptr<IService>& slot = GetRegistry().services[static_cast<std::size_t>(index)];
+    std::shared_ptr<IService>& slot = GetRegistry().m_services[static_cast<std::size_t>(index)];
     if (slot == service)
         slot.reset();
 }
@@ -99,10 +99,10 @@ void EmptySlot(int index, const std::shared_ptr<IService>& service)
 void HostServiceManager::Initialize()
 {
     Registry& registry = GetRegistry();
-    if (registry.initialized)
+    if (registry.m_initialized)
         throw InvalidOperationException("HostServiceManager already initialized");
-    registry.initialized = true;
-    registry.quitting = engine::Application::Quitting().Add([] { Shutdown(); });
+    registry.m_initialized = true;
+    registry.m_quitting = engine::Application::Quitting().Add([] { Shutdown(); });
 }
 
 void HostServiceManager::InitializeServiceObject()
@@ -111,7 +111,7 @@ void HostServiceManager::InitializeServiceObject()
     object->AddComponent<MainThreadDispatcher>();
     HostServiceManager* component = object->AddComponent<HostServiceManager>();
     engine::Object::DontDestroyOnLoad(object);
-    GetRegistry().instance = component;
+    GetRegistry().m_instance = component;
 }
 
 void HostServiceManager::Register(std::shared_ptr<IService> service)
@@ -121,14 +121,14 @@ void HostServiceManager::Register(std::shared_ptr<IService> service)
     const int type = service->ServiceType();
     RequireSlot(type);
     Registry& registry = GetRegistry();
-    std::shared_ptr<IService>& slot = registry.services[static_cast<std::size_t>(type)];
+    std::shared_ptr<IService>& slot = registry.m_services[static_cast<std::size_t>(type)];
     if (slot)
         throw InvalidOperationException(fmt::format("Service {0} exist.", type));
     try {
         slot = service;
         service->Initialize();
-        registry.updateable.Append(service);
-        registry.lateUpdateable.Append(service);
+        registry.m_updateableServices.Append(service);
+        registry.m_lateUpdateableServices.Append(service);
     } catch (...) {
         // It stays in its slot, so Get finds it and the teardown destroys it, but it gets no per-frame calls.
         engine::Log::Exception(std::current_exception());
@@ -140,11 +140,11 @@ void HostServiceManager::Unregister(int type)
     RequireSlot(type);
     Registry& registry = GetRegistry();
     // The copy keeps the service alive through its Destroy.
-    const std::shared_ptr<IService> service = registry.services[static_cast<std::size_t>(type)];
+    const std::shared_ptr<IService> service = registry.m_services[static_cast<std::size_t>(type)];
     if (!service)
         return;
-    registry.updateable.Remove(service.get());
-    registry.lateUpdateable.Remove(service.get());
+    registry.m_updateableServices.Remove(service.get());
+    registry.m_lateUpdateableServices.Remove(service.get());
     try {
         service->Destroy();
     } catch (...) {
@@ -157,27 +157,27 @@ void HostServiceManager::Unregister(int type)
 void HostServiceManager::Shutdown()
 {
     Registry& registry = GetRegistry();
-    engine::Application::Quitting().Remove(registry.quitting);
-    registry.quitting = 0;
-    registry.updateable.Clear();
-    registry.lateUpdateable.Clear();
+    engine::Application::Quitting().Remove(registry.m_quitting);
+    registry.m_quitting = 0;
+    registry.m_updateableServices.Clear();
+    registry.m_lateUpdateableServices.Clear();
     // A failing Destroy must not keep the lower slots, the error log among them, from being destroyed.
     for (int slot = SLOT_COUNT - 1; slot >= 0; --slot) {
-        if (registry.services[static_cast<std::size_t>(slot)])
+        if (registry.m_services[static_cast<std::size_t>(slot)])
             engine::Guarded([slot] { Unregister(slot); });
     }
-    registry.initialized = false;
+    registry.m_initialized = false;
     engine::Log::Warning("Game Exit!");
 }
 
-bool HostServiceManager::Initialized() { return GetRegistry().initialized; }
+bool HostServiceManager::Initialized() { return GetRegistry().m_initialized; }
 
-HostServiceManager* HostServiceManager::Instance() { return GetRegistry().instance.Get(); }
+HostServiceManager* HostServiceManager::Instance() { return GetRegistry().m_instance.Get(); }
 
 IService* HostServiceManager::ServiceAt(int index, bool logEmpty)
 {
     RequireSlot(index);
-    IService* service = GetRegistry().services[static_cast<std::size_t>(index)].get();
+    IService* service = GetRegistry().m_services[static_cast<std::size_t>(index)].get();
     if (service == nullptr && logEmpty)
         engine::Log::Error(fmt::format("Service {0} not exist!", index));
     return service;
@@ -187,13 +187,13 @@ IService* HostServiceManager::ServiceAt(int index, bool logEmpty)
 void HostServiceManager::Update()
 {
     if (Instance() == this)
-        GetRegistry().updateable.Run<&IServiceUpdate::Update>("update");
+        GetRegistry().m_updateableServices.Run<&IServiceUpdate::Update>("update");
 }
 
 void HostServiceManager::LateUpdate()
 {
     if (Instance() == this)
-        GetRegistry().lateUpdateable.Run<&IServiceLateUpdate::LateUpdate>("late-update");
+        GetRegistry().m_lateUpdateableServices.Run<&IServiceLateUpdate::LateUpdate>("late-update");
 }
 
 } // namespace Corvane::Common

@@ -104,12 +104,14 @@ void MainThreadDispatcher::Awake()
 }
 
 // One item at a time is taken out under the lock and run without it, so producers never wait for a drain and an
-// action may enqueue more, which this drain then runs too.
+// action may enqueue more, which this drain then runs too. An action may destroy this dispatcher: the drain then
+// stops and the rest waits for the next one.
 void MainThreadDispatcher::Update()
 {
     ExecutionQueue& queue = GetQueue();
     const std::vector<MainThreadDispatcher*>& awake = AwakeDispatchers();
-    for (;;) {
+    const engine::Ref<MainThreadDispatcher> self(this);
+    while (self) {
         std::unique_lock guard(queue.lock);
         if (queue.items.empty())
             return;

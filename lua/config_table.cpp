@@ -109,15 +109,16 @@ ConfigTable ParseConfigTable(std::string_view text)
 
 nlohmann::json ConfigTableToJson(const ConfigTable& table)
 {
-    if (table.types.size() < table.keys.size())
-        throw FormatException(fmt::format("The type line has {0} cells for {1} keys.", table.types.size(),
-                                          table.keys.size()));
     nlohmann::json result = nlohmann::json::object();
     for (std::size_t n = 0; n < table.rows.size(); ++n) {
         const ConfigRow& row = table.rows[n];
         if (row.size() > table.keys.size())
             throw FormatException(fmt::format("Data row {0} has {1} cells for {2} keys.", n + 1, row.size(),
                                               table.keys.size()));
+        // A short type line only matters for the cells that reach past it.
+        if (row.size() > table.types.size())
+            throw FormatException(fmt::format("Data row {0} has {1} cells for {2} types.", n + 1, row.size(),
+                                              table.types.size()));
         nlohmann::json object = nlohmann::json::object();
         for (std::size_t i = 0; i < row.size(); ++i)
             object[table.keys[i]] = ProcessConfigColumnToJson(table.types[i], row[i]);

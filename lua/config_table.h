@@ -23,7 +23,7 @@ ConfigTable ParseConfigTable(std::string_view text);
 
 // Rows keyed by their first cell (a later row replaces an earlier one of the same key), each an object of its cells
 // named by the key line and converted by the type line. A row may be shorter than the key line. Throws
-// FormatException for a cell that does not convert, a row longer than the key line or a type line shorter than it.
+// FormatException for a cell that does not convert, or a row longer than the key line or the type line.
 nlohmann::json ConfigTableToJson(const ConfigTable& table);
 
 // One cell by its type word: "int", "string", "number", "boolean"/"bool", "json"; any other word gives null.

@@ -18,6 +18,8 @@ void RegisterSpriteAssetAssignment(luabind::State& lua);
 void RegisterIconAssetAssignment(luabind::State& lua);
 void RegisterSceneInstance(luabind::State& lua);
 void RegisterConfigUtil(luabind::State& lua);
+void RegisterEventInstance(luabind::State& lua);
+void RegisterAchievement(luabind::State& lua);
 
 void RegisterHostTypes(luabind::State& state)
 {
@@ -36,6 +38,8 @@ void RegisterHostTypes(luabind::State& state)
     RegisterSpriteAssetAssignment(state);
     RegisterIconAssetAssignment(state);
     RegisterConfigUtil(state);
+    RegisterEventInstance(state);
+    RegisterAchievement(state);
 }
 
 } // namespace Corvane

@@ -1,6 +1,8 @@
 // The registry of the classes the Lua program declares, with their direct children and cached method lookups.
 #pragma once
 
+#include "lua/lua_error_log.h"
+
 #include "luabind/error.h"
 #include "luabind/handle.h"
 
@@ -44,6 +46,10 @@ public:
                 return ClassMetaTable.GetPath<T>(methodName);
             } catch (const luabind::TypeError&) {
                 return T{}; // something that is not a function is no method
+            } catch (const luabind::LuaError&) {
+                // A path through a value that cannot be indexed, or a failing __index: logged, and a miss.
+                LogLuaFailure();
+                return T{};
             }
         }
 

@@ -196,7 +196,8 @@ std::optional<ByteArray> LuaVM::LoadFile(std::string& name, std::string_view ext
     // With every dot turned into a slash no ".." segment is left, so the path stays inside the hot-fix folder.
     const fs::path hotfix = LUA_DEBUG_DIRECTORY() + name;
     std::error_code ignored;
-    if (fs::exists(hotfix, ignored)) {
+    // Only a file counts: a folder of that name is no hot fix.
+    if (fs::is_regular_file(hotfix, ignored)) {
         engine::Log::Warning("HOTFIX FILE : " + hotfix.string());
         name += extension;
         return ReadHotfixFile(hotfix);

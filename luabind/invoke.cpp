@@ -21,7 +21,10 @@ int CollectFunctionBox(lua_State* L)
 
 int CallFunctionBox(lua_State* L)
 {
-    return static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)))->Invoke(L);
+    auto* box = static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (box->direct)
+        return box->direct(*box->directOverload, L, 1);
+    return box->Invoke(L);
 }
 
 void PushFunctionBoxMetatable(lua_State* L)
@@ -50,6 +53,20 @@ std::string ArgumentTypes(lua_State* L, int base)
 }
 
 } // namespace
+
+FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload)
+    : name(std::move(boxName)), base(firstArg)
+{
+    Add(std::move(overload));
+}
+
+void FunctionBox::Add(std::unique_ptr<Overload> overload)
+{
+    overloads.push_back(std::move(overload));
+    bool single = overloads.size() == 1 && base == 1;
+    direct = single ? overloads.front()->CallerOf() : nullptr;
+    directOverload = single ? overloads.front().get() : nullptr;
+}
 
 int FunctionBox::Invoke(lua_State* L)
 {
@@ -88,10 +105,8 @@ int FunctionBox::Invoke(lua_State* L)
 
 void PushFunctionBox(lua_State* L, std::string name, int base, std::unique_ptr<Overload> overload)
 {
-    std::vector<std::unique_ptr<Overload>> overloads;
-    overloads.push_back(std::move(overload));
     PushFunctionBoxMetatable(L);
-    ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox{std::move(name), base, std::move(overloads)};
+    ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox(std::move(name), base, std::move(overload));
     lua_rotate(L, -2, 1);
     lua_setmetatable(L, -2);
     lua_pushcclosure(L, Guarded<CallFunctionBox>, 1);
@@ -106,7 +121,7 @@ void AddOverload(lua_State* L, int index, std::unique_ptr<Overload> overload)
     }
     if (!box)
         throw std::logic_error("overloads can be added only to a host function");
-    box->overloads.push_back(std::move(overload));
+    box->Add(std::move(overload));
 }
 
 } // namespace luabind::detail

@@ -290,15 +290,21 @@ struct Invoker<R, TypeList<P...>> {
 // One overload of a Lua-callable function.
 class Overload {
 public:
-    Overload(int minArgs, int maxArgs) : m_minArgs(minArgs), m_maxArgs(maxArgs) {}
+    // Runs the overload with the Lua arguments from base; returns the number of results pushed. A plain
+    // function pointer rather than a virtual call: the function box keeps it beside the overload, which
+    // saves the loads of a virtual dispatch on every call.
+    using Caller = int (*)(Overload& overload, lua_State* L, int base);
+
+    Overload(Caller caller, int minArgs, int maxArgs) : m_caller(caller), m_minArgs(minArgs), m_maxArgs(maxArgs) {}
     virtual ~Overload() = default;
-    // Runs with the Lua arguments from base; returns the number of results pushed.
-    virtual int Call(lua_State* L, int base) = 0;
+    int Call(lua_State* L, int base) { return m_caller(*this, L, base); }
     virtual int Score(lua_State* L, int base, int nargs) const = 0;
+    Caller CallerOf() const noexcept { return m_caller; }
     int MinArgs() const noexcept { return m_minArgs; }
     int MaxArgs() const noexcept { return m_maxArgs; }
 
 private:
+    Caller m_caller;
     int m_minArgs;
     int m_maxArgs;
 };
@@ -307,11 +313,15 @@ template <class F, class R, class List>
 class CallableOverload final : public Overload {
 public:
     using Calls = Invoker<R, List>;
-    explicit CallableOverload(F f) : Overload(Calls::kMinArgs, Calls::kMaxArgs), m_f(std::move(f)) {}
-    int Call(lua_State* L, int base) override { return Calls::Call(L, m_f, base); }
+    explicit CallableOverload(F f) : Overload(&Run, Calls::kMinArgs, Calls::kMaxArgs), m_f(std::move(f)) {}
     int Score(lua_State* L, int base, int nargs) const override { return Calls::Score(L, base, nargs); }
 
 private:
+    static int Run(Overload& overload, lua_State* L, int base)
+    {
+        return Calls::Call(L, static_cast<CallableOverload&>(overload).m_f, base);
+    }
+
     F m_f;
 };
 
@@ -319,11 +329,12 @@ private:
 template <class F>
 class RawOverload final : public Overload {
 public:
-    explicit RawOverload(F f) : Overload(0, std::numeric_limits<int>::max()), m_f(std::move(f)) {}
-    int Call(lua_State* L, int) override { return m_f(L); }
+    explicit RawOverload(F f) : Overload(&Run, 0, std::numeric_limits<int>::max()), m_f(std::move(f)) {}
     int Score(lua_State*, int, int) const override { return 0; }
 
 private:
+    static int Run(Overload& overload, lua_State* L, int) { return static_cast<RawOverload&>(overload).m_f(L); }
+
     F m_f;
 };
 
@@ -352,10 +363,18 @@ std::unique_ptr<Overload> MakeMethodOverload(F f)
 
 // The userdata behind every Lua closure of a host function: its overloads and its name for messages.
 struct FunctionBox {
+    FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload);
+
+    // The one overload of a function whose arguments start at 1, called without choosing; null otherwise.
+    Overload::Caller direct = nullptr;
+    Overload* directOverload = nullptr;
+
     std::string name;
     int base = 1; // 2 for constructors, which Lua calls with the class table first
     std::vector<std::unique_ptr<Overload>> overloads;
 
+    void Add(std::unique_ptr<Overload> overload);
+    // Chooses the overload and runs it.
     int Invoke(lua_State* L);
 };
 

@@ -17,8 +17,23 @@
 #include "engine/tween_engine.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Game {
+
+namespace {
+
+const Corvane::Common::IniRead& RequireSettings()
+{
+    const Corvane::GameSystemSetting* service = Corvane::GameSystemSetting::Get();
+    const Corvane::Common::IniRead* settings = service ? service->SystemSetting() : nullptr;
+    if (settings == nullptr)
+        throw Corvane::InvalidOperationException("The system settings file has not been read.");
+    return *settings;
+}
+
+} // namespace
 
 void AppStartUp::Awake()
 {
@@ -41,23 +56,22 @@ engine::Routine AppStartUp::StartUp()
     // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
     HostServiceManager::Register(std::make_shared<Corvane::LuaVM>());
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
+    // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
+    // before the device report and the quality selector.
+    const Corvane::Common::IniRead& settings = RequireSettings();
     // A warning, so that it reaches the error log.
     engine::Log::Warning(BuildDeviceReport());
     Corvane::LuaVM* lua = HostServiceManager::Get<Corvane::LuaVM>(HostServiceManager::ServiceType::LUA_SERVICE);
     // A program without its quality selector ends the start-up here: it is not started either. The quality name
-    // picks the render-pipeline settings once they exist.
+    // picks the render-pipeline settings once they exist; a nil name picks none and the start-up goes on.
     const auto qualitySelector = lua->Global().Get<luabind::Function>("Global_QualitySelector");
     if (!qualitySelector)
         throw Corvane::InvalidOperationException("The Lua program has no Global_QualitySelector.");
     const engine::DeviceInfo& device = engine::DeviceInfo::Current();
-    qualitySelector.Call<std::string>(device.processorFrequency, device.graphicsDeviceName);
+    qualitySelector.Call<std::optional<std::string>>(device.processorFrequency, device.graphicsDeviceName);
     // The per-frame instantiation budget, in seconds; 0 when the setting is absent.
-    const Corvane::GameSystemSetting* settingService = Corvane::GameSystemSetting::Get();
-    const Corvane::Common::IniRead* settings = settingService ? settingService->SystemSetting() : nullptr;
-    if (settings == nullptr)
-        throw Corvane::InvalidOperationException("The system settings file has not been read.");
     Corvane::Asset::AssetService::Require().AfterSceneLoaded(
-        static_cast<float>(settings->GetDouble("GAME", "MaxInstantiateDuration")));
+        static_cast<float>(settings.GetDouble("GAME", "MaxInstantiateDuration")));
     lua->StartUp();
     engine::TweenEngine::SetTweensCapacity(500, 50);
 }

@@ -2,10 +2,16 @@
 #include "lua/engine_lua/engine_lifetime.h"
 #include "lua/engine_lua/engine_types_lua.h"
 
+#include "engine/assets/animation_assets.h"
+#include "engine/assets/audio_clip.h"
+#include "engine/assets/material.h"
+#include "engine/assets/mesh.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/assets/texture.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 #include "engine/transform.h"
 
 namespace Corvane {
@@ -68,9 +74,23 @@ void RegisterEngineObjects(luabind::State& lua)
                   "t.localEulerAngles (degrees)")
         .Property("localRotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation, "t.localRotation");
 
+    luabind::Class<engine::Scene, Object>(lua, "Engine.Scene", "a loaded scene of the engine")
+        .Property("rootCount", [](const engine::Scene& scene) { return static_cast<lua_Integer>(scene.GetRootCount()); },
+                  "scene.rootCount (read-only)")
+        .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded (read-only)");
+
     luabind::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
         .Property("text", &engine::TextAsset::GetText, "asset.text (read-only)");
     luabind::Class<engine::Sprite, Object>(lua, "Engine.Sprite", "a rectangle of a texture");
+    // The other assets an asset reference hands out; Lua passes them on to the host as they are.
+    luabind::Class<engine::Shader, Object>(lua, "Engine.Shader", "a shader");
+    luabind::Class<engine::Material, Object>(lua, "Engine.Material", "a shader with its properties");
+    luabind::Class<engine::Texture, Object>(lua, "Engine.Texture", "an image on the graphics device");
+    luabind::Class<engine::Texture2D, engine::Texture>(lua, "Engine.Texture2D", "a 2D texture");
+    luabind::Class<engine::Texture3D, engine::Texture>(lua, "Engine.Texture3D", "a 3D texture");
+    luabind::Class<engine::Mesh, Object>(lua, "Engine.Mesh", "a mesh");
+    luabind::Class<engine::AudioClip, Object>(lua, "Engine.AudioClip", "a sound");
+    luabind::Class<engine::AnimationClip, Object>(lua, "Engine.AnimationClip", "an animation");
 }
 
 } // namespace Corvane

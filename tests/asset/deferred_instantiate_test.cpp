@@ -65,7 +65,9 @@ TEST_F(DeferredInstantiateTest, WithoutABudgetOneReadyContextIsHandledPerFrameIn
 TEST_F(DeferredInstantiateTest, ACancelledHeadIsRemovedAndTheNextReadyOneFollowsWithinTheBudget)
 {
     Assets().AfterSceneLoaded(1.0f);
-    Track(m_panel->InstantiateAsync(nullptr, false), 1)->SetCancel(true);
+    auto cancelled = Track(m_panel->InstantiateAsync(nullptr, false), 1);
+    cancelled->SetCancel(true);
+    EXPECT_EQ(cancelled->ToString(), "Context : Corvane.Asset.TemplateAssetInstance");
     Track(m_panel->InstantiateAsync(nullptr, false), 2);
     ServiceFrame();
     EXPECT_EQ(m_made, (std::vector<int>{2}));
@@ -91,8 +93,11 @@ TEST_F(DeferredInstantiateTest, AnEmptyReferenceFailsItsContextAndNeverBlocksThe
     auto empty = std::make_shared<AssetReference>();
     auto failed = Track(empty->InstantiateAsync(nullptr, false), 1);
     Track(m_panel->InstantiateAsync(nullptr, false), 2);
-    EXPECT_EQ(m_log.Count(engine::LogType::Error, "Context : null has an empty asset reference: nothing to instantiate."), 1);
+    EXPECT_EQ(m_log.Count(engine::LogType::Error,
+                          "Deferred instantiation of an empty asset reference: nothing to instantiate."),
+              1);
     EXPECT_TRUE(failed->IsDropped());
+    EXPECT_EQ(failed->ToString(), "Context : ");
     for (int i = 0; i < 2; ++i)
         ServiceFrame();
     EXPECT_EQ(m_made, (std::vector<int>{2}));

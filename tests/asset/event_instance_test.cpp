@@ -70,5 +70,15 @@ TEST_F(EventAssetTest, AnEventAssetLoadsFromItsDocument)
     EXPECT_EQ(value->AssetGUID(), "beef");
 }
 
+TEST_F(EventAssetTest, ADamagedTypeLoadsButItsValueIsOutOfRange)
+{
+    Write("Assets/Res/Events/Broken.asset", R"({"type": "EventInstance", "eventName": "Broken", "param": {"type": 9}})");
+    auto reference = Assets().Load<EventInstance>("Events/Broken.asset");
+    auto* event = reference->GetScriptableObject<EventInstance>();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->EventName(), "Broken");
+    EXPECT_THROW(event->Value(), Corvane::ArgumentOutOfRangeException);
+}
+
 } // namespace
 } // namespace CorvaneTest

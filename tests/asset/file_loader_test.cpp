@@ -130,5 +130,23 @@ TEST_F(FileLoaderTest, ABlockingReadOfAMissingFileThrowsFileNotFound)
     EXPECT_THROW(FileLoader::LoadFileSync("Config/None.ini", true), std::filesystem::filesystem_error);
 }
 
+TEST_F(FileLoaderTest, AFolderIsNoFileForAnyOperation)
+{
+    // "Config" is a folder in both places; "UI/Icon/4/" names the folder of an icon without its file name.
+    std::filesystem::create_directories(Folders().shipped.Join("UI/Icon/4"));
+    for (const std::string path : {"Config", "UI/Icon/4/"}) {
+        bool underPersistent = true;
+        EXPECT_EQ(FileLoader::DetermineAssetLocation(path, underPersistent), Folders().shipped.Join(path)) << path;
+        EXPECT_FALSE(underPersistent) << path;
+        EXPECT_THROW(FileLoader::LoadFileSync(path, true), std::filesystem::filesystem_error) << path;
+        EXPECT_THROW(FileLoader::LoadFileSync(path, false), std::filesystem::filesystem_error) << path;
+        int calls = 0;
+        EXPECT_EQ(Text(ReadAsync(path, &calls)), "<null>") << path;
+        EXPECT_EQ(calls, 1) << path;
+        EXPECT_EQ(m_log.Count(engine::LogType::Error, "File not exist : " + Folders().shipped.Join(path) + "."), 1) << path;
+    }
+    EXPECT_EQ(m_log.Count(engine::LogType::Exception), 0);
+}
+
 } // namespace
 } // namespace CorvaneTest

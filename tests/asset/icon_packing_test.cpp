@@ -185,12 +185,49 @@ TEST_F(IconPackingTest, AnIconOfTheWrongSizeIsRefusedAndNotAnnounced)
 
 TEST_F(IconPackingTest, AFolderThatIsNoNumberGivesNoIcon)
 {
-    for (const char* path : {"icons/red.png", "red.png", "4x/red.png"}) {
-        EXPECT_EQ(Sprites().RequestIcon(path), nullptr) << path;
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"icons/red.png", "int parse error : icons"},
+        {"red.png", "int parse error : red.png"},
+        {"4x/red.png", "int parse error : 4x"},
+        {"4", "int parse error : 4"}, // a number without a "/" names no file
+        {"/red.png", "int parse error : "},
+        {"99999999999/red.png", "int parse error : 99999999999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Sprites().RequestIcon(c.path), nullptr) << c.path;
+        EXPECT_EQ(m_log.Count(engine::LogType::Error, c.error), 1) << c.path;
     }
-    EXPECT_EQ(m_log.Count(engine::LogType::Error, "int parse error : icons"), 1);
-    EXPECT_EQ(m_log.Count(engine::LogType::Error, "int parse error : red.png"), 1);
-    EXPECT_EQ(m_log.Count(engine::LogType::Error, "int parse error : 4x"), 1);
+}
+
+TEST_F(IconPackingTest, AFolderIsReadAsAnIntegerWithWhiteSpaceAndSign)
+{
+    auto packer = UsePacker(2);
+    for (const char* path : {" 4/red.png", "+4/red.png", "4 /red.png"}) {
+        auto element = Sprites().RequestIcon(path);
+        ASSERT_NE(element, nullptr) << path;
+        EXPECT_EQ(element->Path(), std::string("UI/Icon/") + path);
+        EXPECT_EQ(element->Sprite()->GetTexture(), packer->PackTexture()) << path;
+    }
+    for (const std::string& error : m_log.Messages(engine::LogType::Error))
+        EXPECT_FALSE(error.starts_with("int parse error")) << error;
+}
+
+TEST_F(IconPackingTest, ASubscriberIsCalledOnceHoweverOftenTheElementIsTriggered)
+{
+    UsePacker(2);
+    auto element = Sprites().RequestIcon("4/red.png");
+    int calls = 0;
+    element->OnSpriteLoaded.Add([&](Element&) { ++calls; });
+    // The read's completion and two requests of the icon in use each trigger it.
+    SettleReads();
+    EXPECT_EQ(Sprites().RequestIcon("4/red.png"), element);
+    EXPECT_EQ(Sprites().RequestIcon("4/red.png"), element);
+    Frame();
+    Frame();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(IconPackingTest, AFoldersNumberIsTheCellSizeOfThePackerMadeForIt)
@@ -199,7 +236,32 @@ TEST_F(IconPackingTest, AFoldersNumberIsTheCellSizeOfThePackerMadeForIt)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->Sprite()->GetRect().width, 4.0f);
     EXPECT_EQ(element->Sprite()->GetTexture()->GetWidth(), SpriteAssetService::PACK_TEXTURE_SIZE);
-    EXPECT_EQ(Sprites().RequestIcon("0/red.png"), nullptr);
+    // No packer for a folder whose number is no cell that fits the texture.
+    for (const char* path : {"0/red.png", "-4/red.png", "1023/red.png", "2147483647/red.png"})
+        EXPECT_EQ(Sprites().RequestIcon(path), nullptr) << path;
+    EXPECT_NE(Sprites().RequestIcon("1022/red.png"), nullptr);
+}
+
+TEST_F(IconPackingTest, TheServiceDisposesEveryPackerWhenItIsDestroyed)
+{
+    auto packer = UsePacker(2);
+    auto shown = Sprites().RequestIcon("4/red.png");
+    shown->Acquire();
+    auto freed = Sprites().RequestIcon("4/green.png");
+    freed->Acquire();
+    SettleReads();
+    freed->Release();
+    auto* image = engine::GameObject::Create("icon")->AddComponent<engine::Image>();
+    image->SetSprite(shown->Sprite());
+
+    Sprites().Destroy();
+    EXPECT_EQ(packer->PackTexture(), nullptr);
+    EXPECT_EQ(shown->Sprite(), nullptr);
+    EXPECT_EQ(freed->Sprite(), nullptr);
+    EXPECT_EQ(image->GetSprite(), nullptr);
+    // A display that lets go afterwards changes nothing.
+    shown->Release();
+    EXPECT_EQ(packer->FreeCount(), 0u);
 }
 
 class IconDisplayTest : public IconPackingTest {
@@ -253,6 +315,20 @@ TEST_F(IconDisplayTest, AnEmptyPathReleasesTheIconAndDisablesTheImage)
     auto element = m_display->Element();
     SettleReads();
     m_display->SetIconPath("");
+    EXPECT_FALSE(m_image->IsEnabled());
+    EXPECT_EQ(m_image->GetSprite(), nullptr);
+    EXPECT_EQ(element->RefCount(), 0);
+}
+
+TEST_F(IconDisplayTest, ANullPathReleasesTheIconAndDisablesTheImage)
+{
+    m_display->SetIconPath("4/green.png");
+    auto element = m_display->Element();
+    SettleReads();
+    Frame();
+    m_display->SetIconPath(std::nullopt);
+    EXPECT_EQ(m_display->IconPath(), "");
+    EXPECT_EQ(m_display->Element(), nullptr);
     EXPECT_FALSE(m_image->IsEnabled());
     EXPECT_EQ(m_image->GetSprite(), nullptr);
     EXPECT_EQ(element->RefCount(), 0);

@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 
+#include "engine/assets/instantiate.h"
 #include "engine/assets/type_registry.h"
 #include "engine/game_object.h"
 #include "engine/render/particle_system.h"
@@ -199,11 +200,25 @@ TEST_F(PoolTest, RecyclingIntoAPoolThatIsGoneDestroysTheInstance)
 
 TEST_F(PoolTest, ObjectsNotMadeByTheAssetLayerAreLeftAlone)
 {
-    auto* stranger = engine::GameObject::Create("stranger");
-    AssetService::Recycle(stranger);
+    auto pooled = Assets().LoadGameObject("Pooled.template");
+    auto plain = Assets().LoadGameObject("Plain.template");
+    auto* handedOut = plain->Instantiate(nullptr, false);
+    // A template carries the pool marker without naming an entry; an engine copy of an instance carries a copied
+    // marker that names none either.
+    const std::pair<const char*, engine::GameObject*> strangers[] = {
+        {"plain object", engine::GameObject::Create("stranger")},
+        {"pooled template", pooled->GetGameObject()},
+        {"copy of an instance", engine::Instantiate(*handedOut)},
+    };
+    for (const auto& [what, stranger] : strangers) {
+        AssetService::Recycle(stranger);
+        EXPECT_FALSE(stranger->IsDestroyed()) << what;
+        EXPECT_EQ(Stat(StatName::IN_USE_GO), 1) << what;
+    }
     AssetService::Recycle(static_cast<engine::GameObject*>(nullptr));
-    EXPECT_FALSE(stranger->IsDestroyed());
-    EXPECT_EQ(Stat(StatName::IN_USE_GO), 0);
+    EXPECT_EQ(pooled->Asset()->GetRefCount(), 1);
+    EXPECT_EQ(plain->Asset()->GetRefCount(), 2);
+    EXPECT_NE(pooled->Instantiate(nullptr, false), nullptr);
 }
 
 TEST_F(PoolTest, AnInstanceDestroyedWithoutRecycleGivesItsCountBack)

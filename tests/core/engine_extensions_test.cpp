@@ -1,6 +1,7 @@
 // Unordered removal from lists, and get-or-add of components.
 #include "core/engine_extensions.h"
 
+#include "engine/assets/type_registry.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -71,6 +72,7 @@ TEST(EngineExtensions, RemoveSwapAtRemovesByIndexAndRefusesIndexesOutside)
 namespace {
 
 class Marker : public engine::Component {};
+class OtherMarker : public engine::Component {};
 
 TEST(EngineExtensions, GetOrAddComponentAddsOnlyWhenTheObjectHasNone)
 {
@@ -83,6 +85,23 @@ TEST(EngineExtensions, GetOrAddComponentAddsOnlyWhenTheObjectHasNone)
     // Given a component, it works on that component's object.
     EXPECT_EQ(EngineExtensions::GetOrAddComponent<Marker>(transform), added);
     EXPECT_EQ(object->GetComponents<Marker>().size(), 1u);
+}
+
+TEST(EngineExtensions, GetOrAddComponentOfARegisteredTypeFindsThatClassOrMakesOne)
+{
+    engine::ComponentTypes::Register<Marker>("ExtensionsMarker");
+    engine::ComponentTypes::Register<OtherMarker>("ExtensionsOtherMarker");
+    const engine::ComponentType* markerType = engine::ComponentTypes::Find<Marker>();
+    ASSERT_NE(markerType, nullptr);
+    engine::GameObject* object = engine::GameObject::Create("holder");
+    OtherMarker* other = object->AddComponent<OtherMarker>();
+
+    engine::Component* added = EngineExtensions::GetOrAddComponent(other, *markerType);
+    ASSERT_NE(dynamic_cast<Marker*>(added), nullptr);
+    EXPECT_EQ(added->GetGameObject(), object);
+    EXPECT_EQ(EngineExtensions::GetOrAddComponent(object->GetTransform(), *markerType), added);
+    EXPECT_EQ(object->GetComponents<Marker>().size(), 1u);
+    EXPECT_EQ(object->GetComponents<OtherMarker>().size(), 1u);
 }
 
 } // namespace

@@ -244,6 +244,40 @@ TEST(MainThreadDispatcherTest, ActionsQueuedWhileNoDispatcherLivesWaitForTheNext
     EXPECT_EQ(runs, 1);
 }
 
+TEST(MainThreadDispatcherTest, AnActionThatDestroysTheDrainingDispatcherLeavesTheRestForTheNextOne)
+{
+    struct Case {
+        const char* name;
+        void (*destroy)(engine::Object*);
+    };
+    const std::vector<Case> cases = {
+        {"immediately", [](engine::Object* object) { engine::Object::DestroyImmediate(object); }},
+        {"at the end of the frame", [](engine::Object* object) { engine::Object::Destroy(object); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainThreadDispatcher* doomed = CreateDispatcher("doomed");
+        engine::Engine::Step(FRAME);
+        CorvaneTest::LogCapture log;
+        Journal journal;
+        doomed->Enqueue([&journal, object = doomed->GetGameObject(), destroy = c.destroy] {
+            journal.Add("destroying");
+            destroy(object);
+        });
+        doomed->Enqueue([&journal] { journal.Add("after"); });
+
+        engine::Engine::Step(FRAME);
+        EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"destroying"}));
+        EXPECT_FALSE(MainThreadDispatcher::Exists());
+
+        MainThreadDispatcher* next = CreateDispatcher("next");
+        engine::Engine::Step(FRAME);
+        EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"destroying", "after"}));
+        EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
+        engine::Object::DestroyImmediate(next->GetGameObject());
+    }
+}
+
 TEST(MainThreadDispatcherTest, EnqueuedRoutinesStartInTheDrainAndGoOnInLaterFrames)
 {
     MainThreadDispatcher* dispatcher = CreateDispatcher();

@@ -4,6 +4,7 @@
 #include "core/start_up/static_service_initializer.h"
 
 #include "core/host_service_manager.h"
+#include "asset/asset_service.h"
 #include "lua/lua_archive.h"
 
 #include "engine/application.h"
@@ -106,6 +107,27 @@ protected:
         std::vector<engine::LogEntry> found;
         std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(found), match);
         return found;
+    }
+
+    void WriteHotfix(const std::string& relative, const std::string& text)
+    {
+        fs::create_directories(m_root / "persistent" / "Lua");
+        std::ofstream(m_root / "persistent" / "Lua" / relative) << text;
+    }
+
+    // A Lua program that prints its quality request and its start, so the engine log shows both.
+    void WriteProgramThatPrints()
+    {
+        WriteHotfix("PreRequest.lua", "require 'base.ServiceManager'; require 'service.TickService'\n"
+                                      "function Global_QualitySelector(f, n) print('quality', f, n) return QualityName end\n"
+                                      "return { init = function() print('started') end }");
+    }
+
+    int CountLogged(LogType type, const std::string& prefix) const
+    {
+        return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const engine::LogEntry& entry) {
+            return entry.type == type && entry.message.starts_with(prefix);
+        }));
     }
 
     bool Logged(LogType type, const std::string& message) const
@@ -310,18 +332,81 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
     EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9}));
 }
 
-TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndStartUpGoesOn)
+TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeTheDeviceReport)
 {
     fs::remove(m_root / "game" / "Config" / "SystemSetting.ini");
+    WriteProgramThatPrints();
+    const int tweenersBefore = engine::TweenEngine::GetTweenersCapacity();
 
     Boot();
     StepFrames(2);
 
-    EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(),
-                            [](const engine::LogEntry& e) { return e.type == LogType::Exception; }));
-    // The registry keeps a service whose Initialize threw; the later stages still run.
+    // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
+    // registers up to the tick service, then ends where the settings are first read.
     EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 7, 8, 9, 12}));
+    EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
+    EXPECT_TRUE(Entries(&IsDeviceReport).empty());
+    EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 0);
+    EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
+}
+
+TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)
+{
+    struct Case {
+        const char* settings;
+        float budget;
+    };
+    const std::vector<Case> cases = {
+        {"[GAME]\nSettingVersion=1\nMaxInstantiateDuration=0.004\n", 0.004f},
+        {"[GAME]\nSettingVersion=1\n", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteShippedSettings(c.settings);
+        fs::remove(m_root / "persistent" / "SystemSetting.ini");
+        Boot();
+        // A budget that the second half must overwrite.
+        Corvane::Asset::AssetService::Require().AfterSceneLoaded(-1.0f);
+        StepFrames(1);
+
+        EXPECT_EQ(Corvane::Asset::AssetService::Require().SingleFrameMaxInstantiateDuration(), c.budget);
+        EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
+        engine::Engine::Shutdown();
+    }
+}
+
+TEST_F(StartUpTest, ANilQualityNameDoesNotStopTheStartUp)
+{
+    // Its selector answers QualityName, a global it never sets.
+    WriteProgramThatPrints();
+    engine::DeviceInfo::Current().processorFrequency = 2400;
+    engine::DeviceInfo::Current().graphicsDeviceName = "Test GPU";
+
+    Boot();
+    StepFrames(1);
+
+    EXPECT_EQ(CountLogged(LogType::Exception, ""), 0);
+    EXPECT_EQ(CountLogged(LogType::Log, "quality    2400    Test GPU"), 1);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
+    EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
+}
+
+TEST_F(StartUpTest, ASecondStartUpComponentStopsAtItsFirstRegistration)
+{
+    WriteProgramThatPrints();
+    engine::BootOptions options;
+    options.buildFirstScene = [](engine::Scene&) {
+        engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
+        engine::GameObject::Create("AppStartUp again")->AddComponent<Game::AppStartUp>();
+    };
+    engine::Engine::Boot(std::move(options));
+    StepFrames(2);
+
+    EXPECT_TRUE(Logged(LogType::Exception, "Service 7 exist."));
     EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
+    EXPECT_EQ(CountLogged(LogType::Log, "quality"), 1);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
 }
 
 TEST_F(StartUpTest, AFailingStage1HookEndsThereAndLaterStagesRun)

@@ -50,11 +50,19 @@ TEST(ConfigTableTest, AShortRowGivesOnlyTheMembersOfItsCells)
     EXPECT_EQ(result, json::parse(R"({"a": {"id": "a", "v": 1}})"));
 }
 
+// Each cell is typed by the type cell of its column: a short type line is fine while no row reaches past it.
+TEST(ConfigTableTest, AShortTypeLineIsFineForRowsThatEndBeforeIt)
+{
+    const json result = ConfigTableToJson(ParseConfigTable("id\tv\tw\nstring\tint\na\t1\n"));
+
+    EXPECT_EQ(result, json::parse(R"({"a": {"id": "a", "v": 1}})"));
+}
+
 TEST(ConfigTableTest, MalformedTablesFailToConvert)
 {
     for (const char* text : {
              "id\tv\nstring\tint\na\t1\textra\n", // longer than the key line
-             "id\tv\nstring\na\t1\n",             // type line shorter than the key line
+             "id\tv\nstring\na\t1\n",             // a cell past the type line
              "id\tv\nstring\tint\na\tx\n",        // bad number
          }) {
         const ConfigTable table = ParseConfigTable(text);

@@ -134,9 +134,13 @@ TEST_F(HostTypesTest, AFailingLuaRoutineIsLoggedAndEnds)
     for (int i = 0; i < 3; ++i)
         engine::Engine::Step(FRAME);
 
-    const std::vector<std::string> failures = log.Messages(engine::LogType::Exception);
+    std::vector<engine::LogEntry> failures = log.Entries();
+    std::erase_if(failures, [](const engine::LogEntry& e) { return e.type != engine::LogType::Exception; });
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_THAT(failures.front(), HasSubstr("routine broke"));
+    EXPECT_THAT(failures.front().message, HasSubstr("routine broke"));
+    // The traceback is the failed coroutine's, down to the line of the routine that raised.
+    EXPECT_THAT(failures.front().stackTrace, HasSubstr("stack traceback"));
+    EXPECT_THAT(failures.front().stackTrace, HasSubstr("routine\"]:2"));
     HostServiceManager::Shutdown();
 }
 

@@ -92,4 +92,22 @@ TEST_F(LuaClassCacheTest, AValueThatIsNoFunctionIsNoMethod)
     EXPECT_FALSE(Cache().TryGetClass(Class("Child"))->GetLuaMethod<luabind::Function>("count"));
 }
 
+// Lookups never fail: a Lua error on the way is logged and the name is a miss.
+TEST_F(LuaClassCacheTest, ALookupThatRaisesInLuaIsALoggedMiss)
+{
+    Lua().DoString("Child.count = 3\n"
+                   "Child.guarded = setmetatable({}, { __index = function() assert(false, 'no such member') end })",
+                   "fields");
+    auto* child = Cache().TryGetClass(Class("Child"));
+
+    for (const char* name : {"count.method", "guarded.method"}) {
+        luabind::Function method;
+        EXPECT_NO_THROW(method = child->GetLuaMethod<luabind::Function>(name)) << name;
+        EXPECT_FALSE(method) << name;
+    }
+    const std::vector<std::string> failures = log.Messages(engine::LogType::Exception);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_THAT(failures[1], HasSubstr("no such member"));
+}
+
 } // namespace

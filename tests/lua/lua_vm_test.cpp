@@ -65,6 +65,15 @@ TEST_F(LuaVMTest, AHotfixFileWinsOnEveryLoadUnderTheDoubledExtension)
     EXPECT_EQ(Eval<std::string>("package.loaded['ui.main'] = nil; return require('ui.main').source"), "@ui/main.lua");
 }
 
+TEST_F(LuaVMTest, AFolderInTheHotfixFolderIsNoHotfixFile)
+{
+    std::filesystem::create_directories(folders.persistent.Path() / "Lua" / "ui" / "main.lua");
+    StartHost();
+
+    EXPECT_EQ(Eval<std::string>("return require('ui.main').source"), "@ui/main.lua");
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+}
+
 TEST_F(LuaVMTest, TheLaterOfTwoArchiveEntriesOfOneNameIsServed)
 {
     std::vector<LuaArchiveEntry> entries;

@@ -160,6 +160,17 @@ TEST_F(ClassTest, OverloadsAreChosenByCountThenByLuaType)
     EXPECT_THAT(ErrorOf("Test.GetCounter():Describe({})"), ::testing::HasSubstr("no overload of 'Describe' takes (Test.Counter, table)"));
 }
 
+TEST_F(ClassTest, AnOverloadAddedLaterReachesTheFunctionLuaAlreadyHolds)
+{
+    luabind::Namespace(lua, "Late").Function("F", [](int n) { return n + 1; });
+    Run("f = Late.F; first = f(1)");
+    luabind::Namespace(lua, "Late").Function("F", [](const std::string& s) { return s + "!"; });
+    EXPECT_EQ(lua.Get<int>("first"), 2);
+    EXPECT_TRUE(Eval<bool>("rawequal(f, Late.F)"));
+    EXPECT_EQ(Eval<int>("f(2)"), 3);
+    EXPECT_EQ(Eval<std::string>("f('x')"), "x!");
+}
+
 TEST_F(ClassTest, ArgumentErrorsNameTheArgumentAndTheFunction)
 {
     EXPECT_THAT(ErrorOf("Test.Counter.Twice('x')"), ::testing::HasSubstr("bad argument #1 to 'Twice' (integer expected, got string)"));

@@ -1,5 +1,7 @@
 // Table and function handles: identity, indexing as Lua does, protected calls, release after the state is gone.
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 
@@ -119,6 +121,48 @@ TEST_F(HandleTest, DottedPathsGetAndSet)
     EXPECT_EQ(lua.Get<int>(std::string_view("a.b.cd").substr(0, 5)), 5); // not terminated where it ends
     Run("a.b.n = 1");
     EXPECT_THROW(lua.Set("a.b.n.deeper", 1), luabind::LuaError); // indexing a number
+}
+
+// Every spelling of a path reaches the same field: a literal, an owned string and a view that is not
+// terminated where it ends, for short and long paths, empty steps, a step holding a NUL and a table with a
+// metatable on the way. Two rounds: the second meets what the first left in Lua's string cache.
+TEST_F(HandleTest, EverySpellingOfAPathReachesTheSameField)
+{
+    Run("a = {b = {}}; proxy = setmetatable({}, {__index = function(_, k) return rawget(_G, k) end})");
+    const std::string longStep(200, 'x');
+    struct Case {
+        std::string path;
+        std::string field; // the same field in Lua
+    };
+    const Case cases[] = {
+        {"single", "single"},
+        {"a.b.c", "a.b.c"},
+        {"a..b", "a[''].b"},
+        {".lead", "_G[''].lead"},
+        {"trail.", "trail"},
+        {longStep + ".y.z", "_G['" + longStep + "'].y.z"},
+        {std::string("nul\0step", 8) + ".z", "_G['nul\\0step'].z"},
+        {"proxy.a.b.d", "a.b.d"},
+    };
+    int value = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            std::string padded = c.path + ".tail";
+            std::string_view view = std::string_view(padded).substr(0, c.path.size());
+            lua.Set(c.path, ++value);
+            EXPECT_EQ(Eval<int>(c.field), value);
+            EXPECT_EQ(lua.Get<int>(view), value);
+            lua.Globals().SetPath(view, ++value);
+            EXPECT_EQ(lua.Globals().GetPath<int>(c.path), value);
+            if (c.path.find('\0') == std::string::npos) {
+                lua.Set(c.path.c_str(), ++value);
+                EXPECT_EQ(lua.Get<int>(c.path.c_str()), value);
+                EXPECT_EQ(Eval<int>(c.field), value);
+            }
+        }
+    }
+    EXPECT_EQ(lua.Get<Table>(""), lua.Globals()); // no step: the table itself
 }
 
 TEST_F(HandleTest, ForEachVisitsEveryPair)
