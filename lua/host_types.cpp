@@ -11,9 +11,11 @@ namespace Corvane {
 void RegisterGameSystemSetting(luabind::State& lua);
 void RegisterFileStorage(luabind::State& lua);
 void RegisterGlobalCoroutineRunnerService(luabind::State& lua);
+void RegisterSlotProvider(luabind::State& lua);
 void RegisterAssetService(luabind::State& lua);
 void RegisterAssetReference(luabind::State& lua);
 void RegisterAssetAsyncLoadHandle(luabind::State& lua);
+void RegisterAutoRecycle(luabind::State& lua);
 void RegisterSpriteAssetAssignment(luabind::State& lua);
 void RegisterIconAssetAssignment(luabind::State& lua);
 void RegisterSceneInstance(luabind::State& lua);
@@ -31,10 +33,12 @@ void RegisterHostTypes(luabind::State& state)
     RegisterGameSystemSetting(state);
     RegisterFileStorage(state);
     RegisterGlobalCoroutineRunnerService(state);
+    RegisterSlotProvider(state);
     RegisterAssetReference(state);
     RegisterAssetAsyncLoadHandle(state);
     RegisterSceneInstance(state);
     RegisterAssetService(state);
+    RegisterAutoRecycle(state);
     RegisterSpriteAssetAssignment(state);
     RegisterIconAssetAssignment(state);
     RegisterConfigUtil(state);

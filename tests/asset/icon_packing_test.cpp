@@ -91,7 +91,7 @@ TEST_F(IconPackingTest, ShowingHidingAndShowingAgainReadsTheFileOnce)
     SettleReads();
     EXPECT_EQ(again, element);
     EXPECT_EQ(Shown(*again), RED);
-    EXPECT_TRUE(m_log.Messages(engine::LogType::Error).empty());
+    EXPECT_EQ(m_log.Messages(engine::LogType::Error), std::vector<std::string>{});
 }
 
 TEST_F(IconPackingTest, WithEveryCellTakenANewIconGetsATextureOfItsOwn)

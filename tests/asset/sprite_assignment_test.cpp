@@ -99,25 +99,32 @@ TEST_F(SpriteAssignmentTest, AnEmptyKeyShowsTheImageEmptyAndGivesTheSpriteBack)
     EXPECT_FALSE(m_image->IsEnabled());
 }
 
+// Keys that load nothing: a missing file, and one that leaves the game folder.
+constexpr const char* UNLOADABLE_KEYS[] = {"UI/missing.png", "../outside.png"};
+
 TEST_F(SpriteAssignmentTest, ABlockingComponentShowsItsSpriteAtOnceAndAMissingKeyEnabledAndEmpty)
 {
     m_display->SetSync(true);
-    m_display->SetSpritePath("UI/red.png");
-    ASSERT_NE(m_image->GetSprite(), nullptr);
-    EXPECT_TRUE(m_image->IsEnabled());
-    m_display->SetSpritePath("UI/missing.png");
-    EXPECT_TRUE(m_image->IsEnabled());
-    EXPECT_EQ(m_image->GetSprite(), nullptr);
-    EXPECT_EQ(CountOf("UI/red.png"), 0);
+    for (const char* key : UNLOADABLE_KEYS) {
+        m_display->SetSpritePath("UI/red.png");
+        ASSERT_NE(m_image->GetSprite(), nullptr);
+        EXPECT_TRUE(m_image->IsEnabled());
+        m_display->SetSpritePath(key);
+        EXPECT_TRUE(m_image->IsEnabled()) << key;
+        EXPECT_EQ(m_image->GetSprite(), nullptr) << key;
+        EXPECT_EQ(CountOf("UI/red.png"), 0) << key;
+    }
 }
 
 TEST_F(SpriteAssignmentTest, AnAsynchronousMissingKeyStaysHidden)
 {
-    m_display->SetSpritePath("UI/missing.png");
-    Frame();
-    Frame();
-    EXPECT_FALSE(m_image->IsEnabled());
-    EXPECT_EQ(m_image->GetSprite(), nullptr);
+    for (const char* key : UNLOADABLE_KEYS) {
+        m_display->SetSpritePath(key);
+        Frame();
+        Frame();
+        EXPECT_FALSE(m_image->IsEnabled()) << key;
+        EXPECT_EQ(m_image->GetSprite(), nullptr) << key;
+    }
 }
 
 TEST_F(SpriteAssignmentTest, DestroyingAShowingComponentGivesItsSpriteBack)

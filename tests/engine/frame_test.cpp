@@ -9,6 +9,7 @@
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <stdexcept>
 #include <thread>
@@ -133,7 +134,7 @@ TEST(Frame, DestroyingEveryBehaviourDuringAPassIsSafe)
     Journal journal;
     std::vector<Ref<GameObject>> objects;
     for (int i = 0; i < 5; ++i)
-        objects.emplace_back(AddRecorder(journal, "b" + std::to_string(i))->GetGameObject());
+        objects.emplace_back(AddRecorder(journal, fmt::format("b{}", i))->GetGameObject());
     Engine::Step(0.1f);
     objects[2]->GetComponent<Recorder>()->onUpdate = [&](Recorder&) {
         for (const Ref<GameObject>& object : objects)

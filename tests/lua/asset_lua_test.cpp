@@ -1,9 +1,12 @@
 // The asset classes as the Lua program uses them: load a template, instantiate it, recycle the instance.
 #include "tests/lua/lua_test_support.h"
 
+#include "asset/asset_reference.h"
+#include "asset/auto_recycle.h"
 #include "asset/sprite_asset_assignment.h"
 
 #include "engine/assets/sprite.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/image.h"
 
@@ -18,6 +21,8 @@ protected:
     {
         folders.shipped.Write("Assets/Res/UI/Badge.template", R"({"name": "Badge", "components": []})");
         folders.shipped.Write("Assets/Res/Text/Hello.txt", "hello");
+        folders.shipped.Write("Assets/Res/Fx/Spark.template",
+                              R"({"name": "Spark", "components": [{"type": "AutoRecycle", "fields": {"destroyDuration": 2.0}}]})");
         LuaAssetHostTest::SetUp();
     }
 };
@@ -85,6 +90,26 @@ TEST_F(AssetLuaTest, LuaAppliesASpriteToASpriteComponent)
     Lua().DoString("display:Apply(nil)", "apply");
     EXPECT_TRUE(image->IsEnabled());
     EXPECT_EQ(image->GetSprite(), nullptr);
+}
+
+TEST_F(AssetLuaTest, LuaDrivesASelfRecyclingEffect)
+{
+    const auto spark = Asset::AssetService::Get()->LoadGameObject("Fx/Spark.template");
+    const engine::Ref<engine::GameObject> instance(spark->Instantiate(nullptr, false));
+    ASSERT_TRUE(instance);
+    Lua().Set("effect", instance->GetComponent<Asset::AutoRecycle>());
+
+    Lua().DoString("local modes = Corvane.Asset.AutoRecycle.SelfDestroy\n"
+                   "effect.SelfDestroyMode = modes.MANUAL\n"
+                   "manual = effect.SelfDestroyMode == modes.MANUAL and effect.DestroyDuration == 2\n"
+                   "effect:Stop()",
+                   "effect");
+    engine::Engine::Step(FRAME);
+
+    EXPECT_TRUE(Lua().Get<bool>("manual"));
+    // Nothing to wait for: Stop gave the effect back at once.
+    EXPECT_FALSE(instance);
+    spark->Dispose();
 }
 
 TEST_F(AssetLuaTest, AMissingAssetGivesAFailedReferenceWithNothingInIt)

@@ -3,6 +3,7 @@
 #include "tests/lua/lua_test_support.h"
 
 #include "core/game_info.h"
+#include "core/slot_provider.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 
@@ -60,6 +61,18 @@ TEST_F(HostTypesTest, EngineObjectsAreThemselvesAndADestroyedOneRaises)
     engine::Object::DestroyImmediate(object);
     EXPECT_THAT(Failure("return hero.name"), HasSubstr("destroyed"));
     EXPECT_FALSE(Eval<bool>("return Engine.Object.IsAlive(hero)"));
+}
+
+TEST_F(HostTypesTest, ASlotIsFoundByItsName)
+{
+    engine::GameObject* model = engine::GameObject::Create("Model");
+    engine::GameObject* hand = engine::GameObject::Create("Hand");
+    hand->GetTransform()->SetParent(model->GetTransform());
+    auto* slots = model->AddComponent<Common::SlotProvider>();
+    slots->SetSlots({{"weapon", engine::Ref<engine::Transform>(hand->GetTransform())}});
+    Lua().Set("slots", slots);
+
+    EXPECT_TRUE(Eval<bool>("return slots:GetSlot('weapon').gameObject.name == 'Hand' and slots:GetSlot('hat') == nil"));
 }
 
 TEST_F(HostTypesTest, TheGameCanQuitItself)
