@@ -207,6 +207,20 @@ void ForgetInherited(lua_State* L, const ClassInfo& info, std::string_view name)
     }
 }
 
+// Files the member at the top of the stack under `name` in the class's own table and its lookup cache.
+void Publish(lua_State* L, const ClassInfo& info, int own, std::string_view name)
+{
+    int value = lua_gettop(L);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, value);
+    lua_rawset(L, own);
+    PushClassField(L, info, &kLookupKey);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, value);
+    lua_rawset(L, -3);
+    ForgetInherited(L, info, name);
+}
+
 // Gives the metamethod at the top of the stack to the derived classes that have none of their own.
 void HandDownMeta(lua_State* L, const ClassInfo& info, std::string_view name)
 {
@@ -350,15 +364,7 @@ void ClassRegistrar::Method(std::string_view name, std::unique_ptr<Overload> ove
         throw std::logic_error(fmt::format("{}.{} is already a property or event", m_info.name, name));
     } else {
         PushFunctionBox(L, std::string(name), 1, std::move(overload));
-        int function = lua_gettop(L);
-        lua_pushlstring(L, name.data(), name.size());
-        lua_pushvalue(L, function);
-        lua_rawset(L, own);
-        PushClassField(L, m_info, &kLookupKey);
-        lua_pushlstring(L, name.data(), name.size());
-        lua_pushvalue(L, function);
-        lua_rawset(L, -3);
-        ForgetInherited(L, m_info, name);
+        Publish(L, m_info, own, name);
     }
     AddDoc(L, fmt::format("{}:{}", m_info.name, name), "method", doc);
 }
@@ -373,15 +379,7 @@ void ClassRegistrar::AddMember(std::string_view name, std::unique_ptr<Member> me
     if (lua_rawget(L, own) != LUA_TNIL)
         throw std::logic_error(fmt::format("{}.{} is registered already", m_info.name, name));
     PushMember(L, std::move(member));
-    int box = lua_gettop(L);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushvalue(L, box);
-    lua_rawset(L, own);
-    PushClassField(L, m_info, &kLookupKey);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushvalue(L, box);
-    lua_rawset(L, -3);
-    ForgetInherited(L, m_info, name);
+    Publish(L, m_info, own, name);
     AddDoc(L, fmt::format("{}.{}", m_info.name, name), kind, doc);
 }
 
