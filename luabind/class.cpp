@@ -102,6 +102,18 @@ int InstanceIndex(lua_State* L)
     return ToMember(L, -1)->Get(L, 1);
 }
 
+// Assigns the value at index 3 (key at 2) through a property; self is the instance's index, or 0 for a static.
+void WriteProperty(lua_State* L, Member& member, const ClassInfo& info, int self)
+{
+    if (!member.Writable())
+        throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), info.name));
+    try {
+        member.Set(L, self, 3);
+    } catch (const ArgError& e) {
+        throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), info.name, e.what()));
+    }
+}
+
 int InstanceNewIndex(lua_State* L)
 {
     const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -114,13 +126,7 @@ int InstanceNewIndex(lua_State* L)
     Member* member = ToMember(L, -1);
     if (member->MemberKind() == Member::Kind::EVENT)
         throw std::runtime_error(fmt::format("cannot assign to event '{}' of {} (use :Add and :Remove)", KeyText(L, 2), info.name));
-    if (!member->Writable())
-        throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), info.name));
-    try {
-        member->Set(L, 1, 3);
-    } catch (const ArgError& e) {
-        throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), info.name, e.what()));
-    }
+    WriteProperty(L, *member, info, 1);
     return 0;
 }
 
@@ -177,13 +183,7 @@ int ClassNewIndex(lua_State* L)
         return 0;
     }
     Member* member = ToMember(L, -1);
-    if (!member->Writable())
-        throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), info.name));
-    try {
-        member->Set(L, 0, 3);
-    } catch (const ArgError& e) {
-        throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), info.name, e.what()));
-    }
+    WriteProperty(L, *member, info, 0);
     return 0;
 }
 
