@@ -2,6 +2,8 @@
 #include "asset/asset_async_load_handle.h"
 #include "asset/asset_reference.h"
 
+#include "lua/engine_lua/engine_event_lua.h"
+
 #include "luabind/luabind.h"
 
 namespace Corvane {
@@ -16,13 +18,8 @@ void RegisterAssetAsyncLoadHandle(luabind::State& lua)
         .Property("Cancel", &AssetAsyncLoadHandle::Cancel, &AssetAsyncLoadHandle::SetCancel,
                   "handle.Cancel: set before completion, the load completes unseen")
         .Method("Result", &AssetAsyncLoadHandle::Result, "ref = handle:Result(): once done; Dispose it when done")
-        .Method("OnCompleted",
-                [](AssetAsyncLoadHandle& handle, std::function<void(AssetAsyncLoadHandle*)> callback) {
-                    handle.OnComplete.Add([callback = std::move(callback)](AssetAsyncLoadHandle& done) {
-                        callback(&done);
-                    });
-                },
-                "handle:OnCompleted(fn): fn(handle) runs when the load completes, in a later frame")
+        .Event("OnComplete", &AssetAsyncLoadHandle::OnComplete,
+               "handle.OnComplete:Add(fn) / :Remove(fn): fn(handle) runs when the load completes, in a later frame")
         .MetaMethod("__tostring", &AssetAsyncLoadHandle::ToString, "tostring(handle)");
 }
 

@@ -242,6 +242,7 @@ void AssetReference::InstantiateAsyncContext::Instantiate()
     auto entry = std::dynamic_pointer_cast<TemplateAssetInstance>(m_ref->Asset());
     if (!entry || entry->Status() != AssetStatus::DONE)
         return;
+    m_spent = true;
     engine::GameObject* instance = m_ctorType == 1 ? entry->Instantiate(m_parent.Get(), m_stayWorldPosition)
                                                    : entry->Instantiate(m_position, m_rotation, m_parent.Get());
     Callback.Invoke(instance);

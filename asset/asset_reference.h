@@ -143,9 +143,9 @@ public:
     // The reference's entry is finished.
     bool GetAssetReady() const;
     // Nothing has to wait for it: cancelled, or failed before it could load.
-    bool IsDropped() const { return m_cancel || m_failed; }
-    // Instantiates with the stored form and raises Callback; nothing when cancelled or the asset is no loaded
-    // object template.
+    bool IsDropped() const { return m_cancel || m_failed || m_spent; }
+    // Instantiates with the stored form and raises Callback, once: a context instantiated by its caller is not
+    // instantiated again by the queue. Nothing when cancelled or the asset is no loaded object template.
     void Instantiate();
 
     bool Cancel() const { return m_cancel; }
@@ -168,6 +168,7 @@ private:
     int m_ctorType = 1;
     bool m_cancel = false;
     bool m_failed = false;
+    bool m_spent = false; // instantiated already
 };
 
 } // namespace Corvane::Asset

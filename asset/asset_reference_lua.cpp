@@ -1,6 +1,7 @@
 // Lua registration of asset references.
 #include "asset/asset_reference.h"
 
+#include "lua/engine_lua/engine_event_lua.h"
 #include "lua/engine_lua/engine_lifetime.h"
 
 #include "engine/assets/animation_assets.h"
@@ -18,6 +19,7 @@ namespace Corvane {
 void RegisterAssetReference(luabind::State& lua)
 {
     using Asset::AssetReference;
+    using Context = AssetReference::InstantiateAsyncContext;
     using engine::Transform;
     using engine::Vector3;
 
@@ -51,12 +53,36 @@ void RegisterAssetReference(luabind::State& lua)
                 static_cast<engine::GameObject* (AssetReference::*)(const Vector3&, const engine::Quaternion&,
                                                                     Transform*)>(&AssetReference::Instantiate),
                 "ref:Instantiate(position, rotation, parent)")
+        .Method("InstantiateAsync",
+                static_cast<std::shared_ptr<Context> (AssetReference::*)(Transform*, bool)>(
+                    &AssetReference::InstantiateAsync),
+                "ctx = ref:InstantiateAsync(parent, stayWorldPosition): an instance in a later frame, see ctx.Callback")
+        .Method("InstantiateAsync",
+                static_cast<std::shared_ptr<Context> (AssetReference::*)(const Vector3&)>(
+                    &AssetReference::InstantiateAsync),
+                "ctx = ref:InstantiateAsync(position)")
+        .Method("InstantiateAsync",
+                static_cast<std::shared_ptr<Context> (AssetReference::*)(const Vector3&, const engine::Quaternion&,
+                                                                         Transform*)>(&AssetReference::InstantiateAsync),
+                "ctx = ref:InstantiateAsync(position, rotation, parent)")
         .Method("InitPool", &AssetReference::InitPool, "ref:InitPool(name, prefer, max): pool the template's instances")
         .Method("Dispose", &AssetReference::Dispose, "ref:Dispose(): gives the count back")
         .Method("Equals", &AssetReference::Equals, "ref:Equals(other): the same reference, or the same GUID reference")
         .Method("GetHashCode", [](const AssetReference& ref) { return static_cast<lua_Integer>(ref.GetHashCode()); },
                 "ref:GetHashCode()")
+        .Method("ToString", &AssetReference::ToString, "ref:ToString(): the asset's name, else \"Not loaded\"")
         .MetaMethod("__tostring", &AssetReference::ToString, "tostring(ref)");
+
+    luabind::Class<Context>(lua, "Corvane.Asset.AssetReference.InstantiateAsyncContext",
+                            "one deferred instantiation, worked off by the asset service a few per frame")
+        .Method("GetAssetReady", &Context::GetAssetReady, "ctx:GetAssetReady(): the template has finished loading")
+        .Method("Instantiate", &Context::Instantiate,
+                "ctx:Instantiate(): instantiates now and raises Callback; nothing when cancelled or not a loaded template")
+        .Property("Cancel", &Context::Cancel, &Context::SetCancel,
+                  "ctx.Cancel: set before its turn, the queue drops it without an instance")
+        .Event("Callback", &Context::Callback, "ctx.Callback:Add(fn) / :Remove(fn): fn(instance) once it is made")
+        .Method("ToString", &Context::ToString, "ctx:ToString(): \"Context : \" and the template's entry")
+        .MetaMethod("__tostring", &Context::ToString, "tostring(ctx)");
 }
 
 } // namespace Corvane

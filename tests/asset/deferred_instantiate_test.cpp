@@ -74,6 +74,20 @@ TEST_F(DeferredInstantiateTest, ACancelledHeadIsRemovedAndTheNextReadyOneFollows
     EXPECT_EQ(Assets().PendingInstantiateCount(), 0u);
 }
 
+TEST_F(DeferredInstantiateTest, AContextInstantiatedByItsCallerIsNotInstantiatedAgainByTheQueue)
+{
+    Assets().AfterSceneLoaded(1.0f);
+    auto early = Track(m_panel->InstantiateAsync(nullptr, false), 1);
+    Track(m_panel->InstantiateAsync(nullptr, false), 2);
+    early->Instantiate();
+    early->Instantiate();
+    EXPECT_EQ(m_made, (std::vector<int>{1}));
+    ServiceFrame();
+    EXPECT_EQ(m_made, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Assets().PendingInstantiateCount(), 0u);
+    EXPECT_EQ(m_panel->Asset()->GetRefCount(), 3) << "the reference and two live instances";
+}
+
 TEST_F(DeferredInstantiateTest, AReadyContextBehindAnUnreadyHeadWaits)
 {
     Assets().AfterSceneLoaded(1.0f);

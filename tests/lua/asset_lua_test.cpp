@@ -8,6 +8,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/thread_pool.h"
 #include "engine/ui/image.h"
 
 using namespace Corvane;
@@ -23,7 +24,19 @@ protected:
         folders.shipped.Write("Assets/Res/Text/Hello.txt", "hello");
         folders.shipped.Write("Assets/Res/Fx/Spark.template",
                               R"({"name": "Spark", "components": [{"type": "AutoRecycle", "fields": {"destroyDuration": 2.0}}]})");
+        folders.shipped.Write("Assets/catalog.json", R"({"b4d9e": "Assets/Res/UI/Badge.template"})");
         LuaAssetHostTest::SetUp();
+        // Frames run the services' passes: the asset service works off its deferred queue.
+        Common::HostServiceManager::InitializeServiceObject();
+    }
+
+    // `count` frames, each after the thread pool's finished reads have been handed over.
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine::ThreadPool::Drain();
+            engine::Engine::Step(FRAME);
+        }
     }
 };
 
@@ -110,6 +123,89 @@ TEST_F(AssetLuaTest, LuaDrivesASelfRecyclingEffect)
     // Nothing to wait for: Stop gave the effect back at once.
     EXPECT_FALSE(instance);
     spark->Dispose();
+}
+
+TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
+{
+    Lua().DoString("handle = Corvane.Asset.AssetService.Get():LoadTextAsync('Text/Hello.txt')\n"
+                   "local function late() lateCalled = true end\n"
+                   "handle.OnComplete:Add(function(done)\n"
+                   "  same = rawequal(done, handle)\n"
+                   "  local ref = done:Result(); text = ref:GetTextAsset().text; ref:Dispose()\n"
+                   "end)\n"
+                   "handle.OnComplete:Add(late)\n"
+                   "removed = handle.OnComplete:Remove(late)",
+                   "load");
+    Frames(3);
+
+    EXPECT_EQ(Lua().Get<std::string>("text"), "hello");
+    EXPECT_TRUE(Lua().Get<bool>("same"));
+    EXPECT_TRUE(Lua().Get<bool>("removed"));
+    EXPECT_TRUE(Lua().Get<luabind::Value>("lateCalled").IsNil());
+    EXPECT_TRUE(Eval<bool>("return handle.IsDone and handle.Progress == 1"));
+}
+
+TEST_F(AssetLuaTest, ACancelledLoadCallsNoHandler)
+{
+    Lua().DoString("local handle = Corvane.Asset.AssetService.Get():LoadTextAsync('Text/Hello.txt')\n"
+                   "handle.OnComplete:Add(function() called = true end)\n"
+                   "handle.Cancel = true",
+                   "cancel");
+    Frames(3);
+    EXPECT_TRUE(Lua().Get<luabind::Value>("called").IsNil());
+}
+
+// The loaded template's context is ready at once; the one by GUID waits for its load. Budget 0: one per frame, in
+// queue order.
+TEST_F(AssetLuaTest, InstantiateAsyncHandsEachInstanceToItsCallback)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Badge.template')\n"
+                   "made = {}\n"
+                   "local placed = template:InstantiateAsync(Engine.Vector3(1, 2, 3))\n"
+                   "ready, label = placed:GetAssetReady(), tostring(placed)\n"
+                   "placed.Callback:Add(function(instance) made[#made + 1] = instance end)\n"
+                   "local function dropped() droppedCalled = true end\n"
+                   "placed.Callback:Add(dropped)\n"
+                   "removed = placed.Callback:Remove(dropped)\n"
+                   "byGuid = Corvane.Asset.AssetReference('b4d9e')\n"
+                   "local later = byGuid:InstantiateAsync(nil, false)\n"
+                   "guidReady = later:GetAssetReady()\n"
+                   "later.Callback:Add(function(instance) made[#made + 1] = instance end)\n"
+                   "parent = Engine.GameObject.Create('Parent')\n"
+                   "template:InstantiateAsync(Engine.Vector3(0, 1, 0), Engine.Quaternion.identity, parent.transform)\n"
+                   "  .Callback:Add(function(instance) made[#made + 1] = instance end)",
+                   "instantiate");
+    EXPECT_TRUE(Lua().Get<bool>("ready"));
+    EXPECT_FALSE(Lua().Get<bool>("guidReady"));
+    EXPECT_EQ(Lua().Get<std::string>("label"), "Context : Corvane.Asset.TemplateAssetInstance");
+    EXPECT_TRUE(Lua().Get<bool>("removed"));
+
+    Frames(1);
+    EXPECT_TRUE(Eval<bool>("return #made == 1 and made[1].transform.position == Engine.Vector3(1, 2, 3)"));
+    // The one by GUID holds back the parented one behind it until its load is done.
+    Frames(4);
+    EXPECT_TRUE(Eval<bool>("return #made == 3 and made[2].name == 'Badge(Clone)' and made[2].transform.parent == nil\n"
+                           "  and made[3].transform.parent == parent.transform"));
+    EXPECT_TRUE(Lua().Get<luabind::Value>("droppedCalled").IsNil());
+
+    Lua().DoString("for _, instance in ipairs(made) do Corvane.Asset.AssetService.Recycle(instance) end\n"
+                   "template:Dispose(); byGuid:Dispose()",
+                   "clean up");
+}
+
+TEST_F(AssetLuaTest, ACancelledContextIsDroppedWithoutAnInstance)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Badge.template')\n"
+                   "local context = template:InstantiateAsync(Engine.Vector3(0, 0, 0))\n"
+                   "context.Callback:Add(function() called = true end)\n"
+                   "context.Cancel = true\n"
+                   "cancelled = context.Cancel",
+                   "cancel");
+    Frames(2);
+    EXPECT_TRUE(Lua().Get<bool>("cancelled"));
+    EXPECT_TRUE(Lua().Get<luabind::Value>("called").IsNil());
+    EXPECT_EQ(Asset::AssetService::Get()->PendingInstantiateCount(), 0u);
+    Lua().DoString("template:Dispose()", "clean up");
 }
 
 TEST_F(AssetLuaTest, AMissingAssetGivesAFailedReferenceWithNothingInIt)

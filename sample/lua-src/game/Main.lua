@@ -37,20 +37,23 @@ local function countRun()
     print("saved", SAVE_FILE, "runs=" .. (runs + 1))
 end
 
--- Loads the badge template, makes one badge and gives it back to its pool a second later.
+-- Loads the badge template, has the asset service make one badge in a later frame and gives it back to its pool a
+-- second after that.
 local function showBadge()
     local template = AssetService.Get():LoadGameObject("UI/Badge.template")
-    local badge = template:GetGameObject() and template:Instantiate(Engine.Vector3(1, 2, 0))
-    if not badge then
+    if not template:GetGameObject() then
         warn("no badge template")
         template:Dispose()
         return
     end
-    print("badge", badge.name, "at", badge.transform.position)
-    Corvane.Common.GlobalCoroutineRunnerService.Get():WaitSecond(1, function()
-        AssetService.Recycle(badge)
-        template:Dispose()
-        print("badge recycled")
+    local context = template:InstantiateAsync(Engine.Vector3(1, 2, 0))
+    context.Callback:Add(function(badge)
+        print("badge", badge.name, "at", badge.transform.position)
+        Corvane.Common.GlobalCoroutineRunnerService.Get():WaitSecond(1, function()
+            AssetService.Recycle(badge)
+            template:Dispose()
+            print("badge recycled")
+        end)
     end)
 end
 
