@@ -150,6 +150,35 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
     EXPECT_EQ(ReadFile(persistent / "stat.log"), "");
 }
 
+TEST_F(CorvaneCommandTest, TheSampleQuitsItselfKeepsItsSaveAndTakesAHotFix)
+{
+    const fs::path persistent = m_root / "persistent";
+    const std::vector<std::string> play{"play", StagedSample().string(), "--persistent", persistent.string()};
+
+    const RunResult first = Run(play);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(Contains(first.out, "[Log] sample game quits")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "saved    sample.sav    runs=1")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "[Warning] Game Exit!")) << first.out;
+
+    const RunResult second = Run(play);
+    EXPECT_TRUE(Contains(second.out, "saved    sample.sav    runs=2")) << "the first run's save was written: " << second.out;
+
+    // A module under the persistent folder's Lua/ replaces the packed one.
+    fs::create_directories(persistent / "Lua" / "game");
+    std::ofstream(persistent / "Lua" / "game" / "Main.lua") << R"(local Main = {}
+function Main.Start() print("hot-fixed main") Engine.Application.Quit() end
+function Main.Stop() end
+return Main
+)";
+    const RunResult fixed = Run(play);
+    EXPECT_EQ(fixed.exitCode, 0) << fixed.err;
+    EXPECT_TRUE(Contains(fixed.out, "[Log] hot-fixed main")) << fixed.out;
+    EXPECT_FALSE(Contains(fixed.out, "sample game starts")) << fixed.out;
+    EXPECT_TRUE(Contains(fixed.out, "[Warning] Game Exit!")) << fixed.out;
+    EXPECT_FALSE(Contains(fixed.out, "[Error]")) << fixed.out;
+}
+
 TEST_F(CorvaneCommandTest, DefaultPersistentFolderIsPerUserAndPerGame)
 {
     struct Case {
