@@ -19,7 +19,8 @@ namespace engine {
 namespace {
 
 // Copy-on-write: writers swap in a new list under the lock, loggers call a snapshot without holding it, so a
-// listener may log (or add listeners) without deadlock.
+// listener may log (or add listeners) without deadlock. A removed listener is marked too, so a snapshot taken before
+// its removal does not call it afterwards (its owner may be gone by then).
 class ListenerSet {
 public:
     LogListenerToken Add(LogListener listener)
@@ -27,7 +28,7 @@ public:
         std::lock_guard lock(m_mutex);
         auto next = std::make_shared<Entries>(*m_entries);
         const LogListenerToken token = m_nextToken++;
-        next->push_back({token, std::move(listener)});
+        next->push_back(std::make_shared<Entry>(token, std::move(listener)));
         m_entries = std::move(next);
         return token;
     }
@@ -36,7 +37,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         auto next = std::make_shared<Entries>(*m_entries);
-        const auto removed = std::erase_if(*next, [token](const Entry& entry) { return entry.token == token; });
+        const auto removed = std::erase_if(*next, [token](const std::shared_ptr<Entry>& entry) {
+            if (entry->token != token)
+                return false;
+            entry->removed = true;
+            return true;
+        });
         m_entries = std::move(next);
         return removed > 0;
     }
@@ -48,9 +54,11 @@ public:
             std::lock_guard lock(m_mutex);
             snapshot = m_entries;
         }
-        for (const Entry& listener : *snapshot) {
+        for (const std::shared_ptr<Entry>& listener : *snapshot) {
+            if (listener->removed)
+                continue;
             try {
-                listener.callback(entry);
+                listener->callback(entry);
             } catch (...) {
                 // Logging the failure could fail the same way again; standard error is the last resort.
                 std::fputs("engine log: a listener threw an exception\n", stderr);
@@ -62,8 +70,9 @@ private:
     struct Entry {
         LogListenerToken token;
         LogListener callback;
+        std::atomic<bool> removed{false};
     };
-    using Entries = std::vector<Entry>;
+    using Entries = std::vector<std::shared_ptr<Entry>>;
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const Entries> m_entries = std::make_shared<Entries>();

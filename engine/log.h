@@ -39,7 +39,8 @@ public:
     static void Write(LogType type, std::string message, std::string stackTrace = {});
 
     // Called on the thread that logged, possibly several at once. A listener removed while another thread is in the
-    // middle of logging may still hear that one entry.
+    // middle of calling it may still hear that one entry; otherwise a removed listener hears nothing more, even when
+    // an earlier listener removes it during the same entry.
     static LogListenerToken AddThreadedListener(LogListener listener);
     static bool RemoveThreadedListener(LogListenerToken token);
 

@@ -82,6 +82,16 @@ void Finish(RoutineRecord& record)
     }
 }
 
+// Ends a routine whose frame was kept while it ran, logging what made it fail.
+void Retire(RoutineRecord& record, std::exception_ptr error)
+{
+    record.handle.destroy();
+    record.handle = {};
+    Finish(record);
+    if (error)
+        Log::Exception(error);
+}
+
 void Resume(const std::shared_ptr<RoutineRecord>& keep)
 {
     RoutineRecord& record = *keep;
@@ -89,13 +99,8 @@ void Resume(const std::shared_ptr<RoutineRecord>& keep)
     record.handle.resume();
     record.running = false;
     std::exception_ptr error = record.handle.promise().error;
-    if (error || record.handle.done() || record.finished) {
-        record.handle.destroy();
-        record.handle = {};
-        Finish(record);
-    }
-    if (error)
-        Log::Exception(error);
+    if (error || record.handle.done() || record.finished)
+        Retire(record, error);
 }
 
 bool IsReady(const Routine::promise_type& promise, std::int64_t frame, double now)
@@ -112,6 +117,26 @@ bool IsReady(const Routine::promise_type& promise, std::int64_t frame, double no
         break;
     }
     return false;
+}
+
+// The condition lives in the routine's frame and may stop its own routine (or end its owner): the frame stays until
+// it returns, and a routine stopped meanwhile is not resumed. A failing condition ends its routine like a failing step.
+bool Poll(RoutineRecord& record, std::int64_t frame, double now)
+{
+    record.running = true;
+    bool ready = false;
+    std::exception_ptr error;
+    try {
+        ready = IsReady(record.handle.promise(), frame, now);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    record.running = false;
+    if (error || record.finished) {
+        Retire(record, error);
+        return false;
+    }
+    return ready;
 }
 
 } // namespace
@@ -163,16 +188,7 @@ void ResumeRoutines()
         std::shared_ptr<RoutineRecord> record = routines[i];
         if (record->finished || record->running)
             continue;
-        bool ready = false;
-        try {
-            ready = IsReady(record->handle.promise(), frame, now);
-        } catch (...) {
-            // A failing wait condition ends its routine like a failing step.
-            Finish(*record);
-            Log::Exception(std::current_exception());
-            continue;
-        }
-        if (ready)
+        if (Poll(*record, frame, now))
             Resume(record);
     }
     CompactRoutines();

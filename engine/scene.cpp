@@ -102,6 +102,11 @@ void SceneManager::UnloadScene(Scene& scene)
         Log::Error("The scene of the objects that survive scene loads cannot be unloaded.");
         return;
     }
+    // Its builder would go on making objects in a scene nobody unloads again.
+    if (scene.IsBuilding()) {
+        Log::Error(fmt::format("The scene '{0}' cannot be unloaded while it is being built.", scene.GetName()));
+        return;
+    }
     Unload(scene);
 }
 
@@ -190,16 +195,20 @@ void SceneManager::MoveToSurvivors(GameObject& root)
 void SceneManager::DestroyEverything()
 {
     World& world = GetWorld();
-    std::vector<Scene*> scenes;
-    for (const auto& scene : world.scenes)
-        scenes.push_back(scene.get());
-    if (world.dontDestroyOnLoad)
-        scenes.push_back(world.dontDestroyOnLoad.get());
-    for (const Scene* scene : scenes)
+    auto everyScene = [&world] {
+        std::vector<Scene*> scenes;
+        for (const auto& scene : world.scenes)
+            scenes.push_back(scene.get());
+        if (world.dontDestroyOnLoad)
+            scenes.push_back(world.dontDestroyOnLoad.get());
+        return scenes;
+    };
+    for (const Scene* scene : everyScene())
         DestroyRoots(*scene);
     detail::CarryOutDestroys();
-    // What the teardown callbacks made is released without callbacks of its own.
-    for (const Scene* scene : scenes) {
+    // What the teardown callbacks made is released without callbacks of its own. They may have loaded scenes (and so
+    // freed some of the earlier ones): walk those loaded now.
+    for (const Scene* scene : everyScene()) {
         for (GameObject* root : scene->GetRootGameObjects())
             root->MarkSubtreeDestroyed();
     }

@@ -55,7 +55,8 @@ public:
     // stay and wake.
     static Scene& LoadScene(std::string name, const SceneBuilder& build, LoadSceneMode mode = LoadSceneMode::Single);
     // Destroys the scene's roots (deferred, like Object::Destroy), raises SceneUnloaded and drops the scene. When it
-    // was the active scene, the first remaining one (or a new empty one) becomes active.
+    // was the active scene, the first remaining one (or a new empty one) becomes active. Refused (error logged) for
+    // the surviving scene and for a scene that is being built.
     static void UnloadScene(Scene& scene);
 
     // Loaded scenes in load order, without the surviving one.

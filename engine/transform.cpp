@@ -119,6 +119,9 @@ std::size_t Transform::GetSiblingIndex() const
 
 void Transform::SetSiblingIndex(std::size_t index)
 {
+    // A destroyed subtree is being torn down child by child; reordering it would skip or repeat a child.
+    if (IsDestroyed())
+        return;
     std::vector<std::unique_ptr<GameObject>>* list = GetGameObject()->OwnerList();
     if (!list || list->empty())
         return;

@@ -47,8 +47,9 @@ int PushMessageHandler(lua_State* L)
 LuaError PopError(lua_State* L)
 {
     std::string message;
-    if (const char* text = lua_tostring(L, -1))
-        message = text;
+    std::size_t size = 0;
+    if (const char* text = lua_tolstring(L, -1, &size))
+        message.assign(text, size);
     else
         message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
     std::string traceback;

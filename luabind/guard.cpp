@@ -42,10 +42,11 @@ void StashException(lua_State* L) noexcept
 int RaiseStashed(lua_State* L)
 {
     StateCore& core = *CoreOf(L);
-    const char* message = core.pendingError.empty() ? "C++ exception" : core.pendingError.c_str();
+    // Both are NUL-terminated; the length keeps a message's own NULs.
+    std::string_view message = core.pendingError.empty() ? std::string_view("C++ exception") : std::string_view(core.pendingError);
     if (core.pendingArg > 0)
-        return luaL_argerror(L, core.pendingArg, message);
-    lua_pushstring(L, message);
+        return luaL_argerror(L, core.pendingArg, message.data());
+    lua_pushlstring(L, message.data(), message.size());
     return lua_error(L);
 }
 

@@ -248,11 +248,11 @@ int PushIndexed(lua_State* L, int table, int type);
 // t[key] = value for the key at -2 and the value at -1, which are popped; validKey: the key is known not to be
 // nil or NaN.
 void StoreIndexed(lua_State* L, int table, int type, bool validKey);
-// The stack slots a dotted path may take: a path of n characters has at most n / 2 + 1 steps, each leaving
-// one value; the rest is for a protected call.
+// The stack slots a dotted path may take: a path of n characters has at most n steps (steps may be empty),
+// each leaving one value; the rest is for a protected call.
 inline int PathSlots(const Path& path)
 {
-    return static_cast<int>(path.Text().size() / 2) + 8;
+    return static_cast<int>(path.Text().size()) + 8;
 }
 // Walks path from the table at -1, pushing each step's value; the last one pushed is the result (nil when a
 // step is nil). An empty path pushes nothing: the table itself is the result.

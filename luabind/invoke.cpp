@@ -13,9 +13,15 @@ namespace {
 
 const char kFunctionBoxTag = 0;
 
+// A finalizer later in the same cycle may still call the closure (Lua finalizes newer objects first): the
+// box stays valid but empty, and a call finds no overload.
 int CollectFunctionBox(lua_State* L)
 {
-    static_cast<FunctionBox*>(lua_touserdata(L, 1))->~FunctionBox();
+    auto* box = static_cast<FunctionBox*>(lua_touserdata(L, 1));
+    box->direct = nullptr;
+    box->directOverload = nullptr;
+    std::vector<std::unique_ptr<Overload>>().swap(box->overloads);
+    std::string().swap(box->name);
     return 0;
 }
 
@@ -55,7 +61,7 @@ std::string ArgumentTypes(lua_State* L, int base)
 } // namespace
 
 FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload)
-    : name(std::move(boxName)), base(firstArg)
+    : name(std::move(boxName)), base(firstArg), equality(name == "__eq")
 {
     Add(std::move(overload));
 }
@@ -63,15 +69,17 @@ FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Over
 void FunctionBox::Add(std::unique_ptr<Overload> overload)
 {
     overloads.push_back(std::move(overload));
-    bool single = overloads.size() == 1 && base == 1;
+    bool single = overloads.size() == 1 && base == 1 && !equality;
     direct = single ? overloads.front()->CallerOf() : nullptr;
     directOverload = single ? overloads.front().get() : nullptr;
 }
 
 int FunctionBox::Invoke(lua_State* L)
 {
+    if (overloads.empty()) [[unlikely]]
+        throw std::runtime_error("attempt to call a host function that was collected");
     Overload* chosen = overloads.front().get();
-    if (overloads.size() > 1) {
+    if (overloads.size() > 1 || equality) {
         // By argument count first (exactly, then allowing left-out trailing nils), then by the Lua types.
         int nargs = std::max(0, lua_gettop(L) - base + 1);
         int best = -1;
@@ -90,8 +98,12 @@ int FunctionBox::Invoke(lua_State* L)
             if (chosen)
                 break;
         }
-        if (!chosen)
+        if (!chosen && !equality)
             throw std::runtime_error(fmt::format("no overload of '{}' takes ({})", name, ArgumentTypes(L, base)));
+    }
+    if (equality && (!chosen || IsDestroyed(L, 1) || IsDestroyed(L, 2))) {
+        lua_pushboolean(L, 0);
+        return 1;
     }
     try {
         return chosen->Call(L, base);

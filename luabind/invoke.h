@@ -371,6 +371,8 @@ struct FunctionBox {
 
     std::string name;
     int base = 1; // 2 for constructors, which Lua calls with the class table first
+    // "__eq": values it does not take (another type, a destroyed object) compare unequal, as in plain Lua.
+    bool equality = false;
     std::vector<std::unique_ptr<Overload>> overloads;
 
     void Add(std::unique_ptr<Overload> overload);

@@ -152,6 +152,12 @@ int MatchObject(lua_State* L, int index, const ClassInfo& target)
     return IsA(box->cls, &target) ? 1 : 0;
 }
 
+bool IsDestroyed(lua_State* L, int index) noexcept
+{
+    const Box* box = ToBox(L, index);
+    return box && (!box->object || Expired(*box));
+}
+
 int CollectBox(lua_State* L)
 {
     Box* box = ToBox(L, 1);

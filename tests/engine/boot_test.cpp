@@ -110,6 +110,28 @@ TEST(Quit, ShutdownRaisesQuittingThenDestroysEverything)
     EXPECT_EQ(SceneManager::GetActiveScene().GetRootCount(), 0u);
 }
 
+TEST(Quit, ASceneLoadedByATeardownCallbackIsReleasedToo)
+{
+    for (const LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+        Journal journal;
+        Engine::Boot(BootOptions{});
+        Recorder* recorder = GameObject::Create("o")->AddComponent<Recorder>(journal, "r");
+        recorder->onDestroy = [&journal, mode](Recorder&) {
+            SceneManager::LoadScene("late", [&journal](Scene&) {
+                GameObject::Create("late")->AddComponent<Recorder>(journal, "late");
+            }, mode);
+        };
+        journal.clear();
+
+        Engine::Shutdown();
+        Engine::Step(0.1f);
+
+        // Made during the shutdown, so released without callbacks of its own.
+        EXPECT_EQ(journal, (Journal{"r.OnDisable", "r.OnDestroy", "late.Awake", "late.OnEnable"}));
+        EXPECT_EQ(SceneManager::GetActiveScene().GetRootCount(), 0u);
+    }
+}
+
 TEST(Quit, ShutdownCalledInsideAFrameWaitsForItsEnd)
 {
     Journal journal;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 using enginetest::Filter;
 using enginetest::Journal;
@@ -143,6 +145,29 @@ TEST(Lifecycle, OnDestroyOnlyForBehavioursThatWoke)
     object->AddComponent<Recorder>(journal, "r");
     Object::DestroyImmediate(object);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST(Lifecycle, ReorderingFromATeardownCallbackTearsEveryChildDownOnce)
+{
+    struct Case {
+        const char* name;
+        void (*destroy)(Object*);
+    };
+    const std::vector<Case> cases = {{"deferred", &Object::Destroy}, {"immediate", &Object::DestroyImmediate}};
+    for (const Case& c : cases) {
+        Journal journal;
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* first = GameObject::Create("first", parent->GetTransform());
+        GameObject::Create("second", parent->GetTransform())->AddComponent<Recorder>(journal, "second");
+        first->AddComponent<Recorder>(journal, "first")->onDestroy = [](Recorder& self) {
+            self.GetTransform()->SetAsLastSibling();
+        };
+        c.destroy(parent);
+        Engine::Step(0.1f);
+        EXPECT_EQ(journal, (Journal{"second.Awake", "second.OnEnable", "first.Awake", "first.OnEnable",
+                                    "first.OnDisable", "first.OnDestroy", "second.OnDisable", "second.OnDestroy"}))
+            << c.name;
+    }
 }
 
 TEST(Lifecycle, ChildrenChangedReachesTheParentsEnabledBehaviours)

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -100,6 +103,32 @@ TEST(Log, ListenerThatLogsOrThrowsDoesNotBreakTheLog)
     EXPECT_EQ(capture.entries[1].message, "outer");
     Log::RemoveThreadedListener(reentrant);
     Log::RemoveThreadedListener(thrower);
+}
+
+TEST(Log, ListenerRemovedByAnEarlierOneIsNotCalledForThatEntry)
+{
+    struct Case {
+        const char* name;
+        LogListenerToken (*add)(LogListener);
+        bool (*remove)(LogListenerToken);
+    };
+    const std::vector<Case> cases = {{"threaded", &Log::AddThreadedListener, &Log::RemoveThreadedListener},
+                                     {"main thread", &Log::AddMainThreadListener, &Log::RemoveMainThreadListener}};
+    for (const Case& c : cases) {
+        // The second listener's state goes with its removal, as an owner's would in its teardown.
+        auto heard = std::make_unique<std::vector<std::string>>();
+        LogListenerToken second = 0;
+        const LogListenerToken first = c.add([&](const LogEntry&) {
+            if (heard) {
+                c.remove(second);
+                heard.reset();
+            }
+        });
+        second = c.add([&heard](const LogEntry& entry) { heard->push_back(entry.message); });
+        Log::Info("once");
+        EXPECT_EQ(heard, nullptr) << c.name;
+        c.remove(first);
+    }
 }
 
 TEST(Log, ExceptionEntriesCarryWhatAndTheType)

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 using namespace engine;
+using enginetest::Filter;
 using enginetest::Journal;
 using enginetest::LogCapture;
 using enginetest::Recorder;
@@ -228,6 +229,42 @@ TEST_F(Routines, AFailingConditionEndsItsRoutine)
     Engine::Step(0.1f);
     EXPECT_TRUE(handle.IsDone());
     EXPECT_EQ(log.Messages(LogType::Exception), (std::vector<std::string>{"condition failed"}));
+}
+
+TEST_F(Routines, AConditionThatEndsItsOwnRoutineIsNotResumedAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Recorder&, const RoutineHandle&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"stops itself", [](Recorder& r, const RoutineHandle& self) { r.StopCoroutine(self); }},
+        {"stops all", [](Recorder& r, const RoutineHandle&) { r.StopAllCoroutines(); }},
+        {"deactivates the owner", [](Recorder& r, const RoutineHandle&) { r.GetGameObject()->SetActive(false); }},
+        {"destroys the owner", [](Recorder& r, const RoutineHandle&) { Object::Destroy(r.GetGameObject()); }},
+        {"destroys the owner at once",
+         [](Recorder& r, const RoutineHandle&) { Object::DestroyImmediate(r.GetGameObject()); }},
+    };
+    // The condition reads its own captures after ending the routine, so its frame must still be there.
+    auto waits = [](Journal& journal, WaitUntil wait) -> Routine {
+        co_await wait;
+        journal.push_back("resumed");
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        Recorder* runner = GameObject::Create("runner")->AddComponent<Recorder>(journal, "runner");
+        auto handle = std::make_shared<RoutineHandle>();
+        auto ended = std::make_shared<bool>(false);
+        *handle = runner->StartCoroutine(waits(journal, WaitUntil{[runner, handle, ended, &c] {
+            c.end(*runner, *handle);
+            *ended = true;
+            return *ended;
+        }}));
+        Engine::Step(0.1f);
+        EXPECT_TRUE(*ended) << c.name;
+        EXPECT_TRUE(handle->IsDone()) << c.name;
+        EXPECT_TRUE(Filter(journal, "resumed").empty()) << c.name;
+    }
 }
 
 TEST_F(Routines, StopOneOrAll)

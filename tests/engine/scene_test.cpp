@@ -150,6 +150,23 @@ TEST(Scene, TheSurvivingSceneCannotBeUnloadedOrMadeActive)
     EXPECT_EQ(log.Messages(LogType::Error).size(), 2u);
 }
 
+TEST(Scene, ASceneCannotBeUnloadedByItsOwnBuilder)
+{
+    LogCapture log;
+    Journal journal;
+    Scene& built = SceneManager::LoadScene("built", [&journal](Scene& scene) {
+        SceneManager::UnloadScene(scene);
+        GameObject::Create("late")->AddComponent<Recorder>(journal, "late");
+    }, LoadSceneMode::Additive);
+    Engine::Step(0.1f);
+    Engine::Step(0.1f);
+    EXPECT_TRUE(built.IsLoaded());
+    EXPECT_EQ(built.GetRootCount(), 1u);
+    EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate",
+                                "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(log.Messages(LogType::Error).size(), 1u);
+}
+
 TEST(Scene, MovingASurvivorBackIntoALoadedSceneEndsWithThatScene)
 {
     LogCapture log;

@@ -280,6 +280,23 @@ TEST_F(ClassTest, ADestroyedObjectRaisesAClearError)
     EXPECT_EQ(Eval<std::string>("Test.GetNode().name"), "node");
 }
 
+// == never raises for values its __eq does not take: another type or a destroyed object is simply unequal.
+TEST_F(ClassTest, EqualityWithOtherTypesOrDestroyedObjectsIsFalse)
+{
+    luabind::Class<Node>(lua, "Test.Node").MetaMethod("__eq", [](const Node& a, const Node& b) { return &a == &b; });
+    luabind::ValueClass<Vec2>(lua, "Engine.Vector2").MetaMethod("__eq", [](const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; });
+    EXPECT_TRUE(Eval<bool>("Engine.Vector2(1, 2) == Engine.Vector2(1, 2)"));
+    EXPECT_FALSE(Eval<bool>("Engine.Vector2(1, 2) == Engine.Vector2(1, 3)"));
+    EXPECT_FALSE(Eval<bool>("Engine.Vector2(1, 2) == Test.GetNode()"));
+    EXPECT_FALSE(Eval<bool>("Test.GetNode() == Engine.Vector2(1, 2)"));
+    EXPECT_FALSE(Eval<bool>("Test.GetNode() == io.stdout"));
+    Run("old = Test.GetNode()");
+    node.Destroy();
+    node.alive = std::make_shared<int>(0);
+    EXPECT_FALSE(Eval<bool>("old == Test.GetNode()"));
+    EXPECT_TRUE(Eval<bool>("old == old"));
+}
+
 TEST_F(ClassTest, ValueTypesAreCopies)
 {
     Run("local v = Test.GetVec(); v.x = 10; copy = v");

@@ -1,4 +1,5 @@
 // C++ exceptions become Lua errors after C++ locals are gone; Lua errors reach the host with a traceback.
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +72,13 @@ TEST_F(GuardTest, ErrorsCrossHostAndLuaFramesBothWays)
     EXPECT_EQ(Eval<int>("T.CallBack(function(x) return x + 1 end)"), 2);
 }
 
+TEST_F(GuardTest, ErrorMessagesKeepTheirNuls)
+{
+    const std::string message("a\0b", 3);
+    EXPECT_EQ(ErrorOf("error('a\\0b', 0)"), message);
+    EXPECT_EQ(ErrorOf("T.CallBack(function() error('a\\0b', 0) end)"), message); // through a host frame
+}
+
 TEST_F(GuardTest, HostCallsWorkInsideCoroutines)
 {
     Run(R"(
@@ -93,6 +101,26 @@ TEST_F(GuardTest, FailedCallsLeaveTheStackBalanced)
     EXPECT_THROW(lua.Get<luabind::Function>("T.Throw").Call(), luabind::LuaError);
     EXPECT_THROW(lua.Load("syntax error here", "=bad"), luabind::LuaError);
     EXPECT_EQ(lua_gettop(lua.L()), top);
+}
+
+} // namespace
+
+namespace {
+
+// A finalizer may run after the host function it calls has itself been collected in the same cycle (Lua
+// finalizes the newer objects first): the call is a Lua error, not a use of freed memory.
+TEST(GuardCollected, AHostFunctionCollectedBeforeAFinalizerThatCallsItRaisesAnError)
+{
+    luabind::State lua;
+    luabind::Namespace(lua, "T").Function("Make", [] { return std::function<int()>([] { return 1; }); });
+    lua.DoString(R"(
+        result = 'not run'
+        local holder = setmetatable({}, {__gc = function(o) result = select(2, pcall(o.f)) end})
+        holder.f = T.Make()
+        holder = nil
+    )");
+    lua.CollectGarbage();
+    EXPECT_THAT(lua.Get<std::string>("result"), ::testing::HasSubstr("collected"));
 }
 
 } // namespace

@@ -165,6 +165,17 @@ TEST_F(HandleTest, EverySpellingOfAPathReachesTheSameField)
     EXPECT_EQ(lua.Get<Table>(""), lua.Globals()); // no step: the table itself
 }
 
+// A path of empty steps takes a step per character: the stack must have room for every one of them.
+TEST_F(HandleTest, APathOfEmptyStepsStaysWithinTheStack)
+{
+    Run("_G[''] = _G; leaf = 7");
+    const std::string path = std::string(200000, '.') + "leaf";
+    EXPECT_EQ(lua.Get<int>(path), 7);
+    EXPECT_EQ(lua.Globals().GetPath<int>(path), 7);
+    lua.Set(path, 8);
+    EXPECT_EQ(Eval<int>("leaf"), 8);
+}
+
 TEST_F(HandleTest, ForEachVisitsEveryPair)
 {
     Table t = Eval<Table>("{10, 20, 30, x = 'y'}");
