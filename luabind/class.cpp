@@ -187,16 +187,23 @@ int ClassNewIndex(lua_State* L)
     return 0;
 }
 
+// Whether the class has `name` in its own table under `key`; a class without that table counts as owning it, so
+// nothing is handed down to it.
+bool Owns(lua_State* L, const ClassInfo& info, const char* key, std::string_view name)
+{
+    if (!PushClassField(L, info, key))
+        return true;
+    lua_pushlstring(L, name.data(), name.size());
+    bool owned = lua_rawget(L, -2) != LUA_TNIL;
+    lua_pop(L, 2);
+    return owned;
+}
+
 // A derived class that cached a base's member of this name looks it up anew.
 void ForgetInherited(lua_State* L, const ClassInfo& info, std::string_view name)
 {
     for (const ClassInfo::Derived& derived : info.derived) {
-        if (!PushClassField(L, *derived.info, &kOwnKey))
-            continue;
-        lua_pushlstring(L, name.data(), name.size());
-        bool owned = lua_rawget(L, -2) != LUA_TNIL;
-        lua_pop(L, 2);
-        if (owned)
+        if (Owns(L, *derived.info, &kOwnKey, name))
             continue;
         PushClassField(L, *derived.info, &kLookupKey);
         lua_pushlstring(L, name.data(), name.size());
@@ -226,12 +233,7 @@ void HandDownMeta(lua_State* L, const ClassInfo& info, std::string_view name)
 {
     int function = lua_gettop(L);
     for (const ClassInfo::Derived& derived : info.derived) {
-        if (!PushClassField(L, *derived.info, &kOwnMetaKey))
-            continue;
-        lua_pushlstring(L, name.data(), name.size());
-        bool owned = lua_rawget(L, -2) != LUA_TNIL;
-        lua_pop(L, 2);
-        if (owned)
+        if (Owns(L, *derived.info, &kOwnMetaKey, name))
             continue;
         PushMetatableOf(L, *derived.info);
         lua_pushlstring(L, name.data(), name.size());
