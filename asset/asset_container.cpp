@@ -59,14 +59,16 @@ void AssetContainer::Collect(bool ignoreTime)
             m_checkStartIndex = 0;
             return;
         }
-        std::shared_ptr<AssetInstance> entry = m_assets[static_cast<std::size_t>(index)];
+        const AssetInstance& candidate = *m_assets[static_cast<std::size_t>(index)];
         // A freed entry is never kept listed: a second listing of it (an operation put twice) goes as well.
-        const bool alreadyFreed = entry->Status() == AssetInstance::AssetStatus::DESTROYED;
-        if (!alreadyFreed && !IsFreeable(*entry, ignoreTime)) {
+        const bool alreadyFreed = candidate.Status() == AssetInstance::AssetStatus::DESTROYED;
+        if (!alreadyFreed && !IsFreeable(candidate, ignoreTime)) {
             m_checkStartIndex = index + SINGLE_FRAME_CHECK_COUNT;
             return;
         }
         // Taken out before it is destroyed: its status handlers may load or dispose assets and so change the list.
+        // Only an entry that goes is taken here; the kept one of most frames is just looked at.
+        const std::shared_ptr<AssetInstance> entry = std::move(m_assets[static_cast<std::size_t>(index)]);
         Common::EngineExtensions::RemoveSwapAt(m_assets, index);
         if (const auto mapped = m_hashAssetDic.find(entry->OperationKey());
             mapped != m_hashAssetDic.end() && mapped->second == entry)

@@ -94,10 +94,11 @@ void AssetService::WorkOffDeferredQueue()
         return;
     m_instantiateStopwatch.Restart();
     while (!m_deferInstantiates.empty()) {
-        std::shared_ptr<InstantiateAsyncContext> head = m_deferInstantiates.front();
+        const InstantiateAsyncContext& front = *m_deferInstantiates.front();
         // A head that is still loading holds back everything behind it, in order.
-        if (!head->IsDropped() && !head->GetAssetReady())
+        if (!front.IsDropped() && !front.GetAssetReady())
             break;
+        const std::shared_ptr<InstantiateAsyncContext> head = std::move(m_deferInstantiates.front());
         m_deferInstantiates.pop_front();
         head->Instantiate();
         if (m_deferInstantiates.empty() ||

@@ -1,6 +1,8 @@
 // Lua registration of the routine runner: routines are Lua functions run as coroutines, one step per frame.
 #include "core/global_coroutine_runner_service.h"
 
+#include "lua/lua_error_log.h"
+
 #include "luabind/luabind.h"
 
 #include "engine/log.h"
@@ -26,8 +28,8 @@ engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, luabind:
     luabind::Value coroutine;
     try {
         coroutine = lua->create.Call<luabind::Value>(body);
-    } catch (const luabind::LuaError& error) {
-        engine::Log::Write(engine::LogType::Exception, error.Message(), error.Traceback());
+    } catch (const luabind::LuaError&) {
+        LogLuaFailure();
         co_return;
     }
     while (true) {

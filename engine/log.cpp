@@ -144,7 +144,7 @@ void Log::Exception(std::exception_ptr exception)
 void Log::Write(LogType type, std::string message, std::string stackTrace)
 {
     LogState& state = State();
-    const LogEntry entry{type, std::move(message), std::move(stackTrace)};
+    LogEntry entry{type, std::move(message), std::move(stackTrace)};
     if (state.stdoutSink.load(std::memory_order_relaxed)) {
         const std::string line = fmt::format("[{0}] {1}\n", LogTypeName(type), entry.message);
         std::lock_guard lock(state.stdoutMutex);
@@ -156,7 +156,7 @@ void Log::Write(LogType type, std::string message, std::string stackTrace)
         state.mainThread.Notify(entry);
     } else {
         std::lock_guard lock(state.queueMutex);
-        state.queue.push_back(entry);
+        state.queue.push_back(std::move(entry));
     }
 }
 

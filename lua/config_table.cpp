@@ -2,6 +2,7 @@
 #include "lua/config_table.h"
 
 #include "core/errors.h"
+#include "core/text.h"
 
 #include <fmt/format.h>
 
@@ -67,12 +68,10 @@ std::string_view WithoutPlus(std::string_view text)
 
 std::int32_t ParseInt(std::string_view val)
 {
-    const std::string_view text = WithoutPlus(TrimNumberSpace(val));
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    const std::optional<std::int32_t> value = Text::ParseInt32(val);
+    if (!value)
         ThrowBadCell("int", val);
-    return value;
+    return *value;
 }
 
 float ParseNumber(std::string_view val)

@@ -73,7 +73,7 @@ std::vector<LuaArchiveEntry> ReadLuaArchive(const ByteArray& archive)
         std::string entryName(name);
         if (entryName.empty() || entryName.back() == '/')
             continue;
-        entries.push_back({entryName, ReadEntry(zip.get(), static_cast<zip_uint64_t>(i), name)});
+        entries.push_back({std::move(entryName), ReadEntry(zip.get(), static_cast<zip_uint64_t>(i), name)});
     }
     return entries;
 }

@@ -2,6 +2,7 @@
 #include "lua/lua_error_log.h"
 
 #include "luabind/error.h"
+#include "luabind/handle.h"
 
 #include "engine/log.h"
 
@@ -16,6 +17,12 @@ void LogLuaFailure() noexcept
     } catch (...) {
         engine::Log::Exception(std::current_exception());
     }
+}
+
+void CallIfBoundLogged(const luabind::Function& function) noexcept
+{
+    if (function)
+        CallLuaLogged([&function] { function.Call(); });
 }
 
 } // namespace Corvane

@@ -4,6 +4,10 @@
 #include <exception>
 #include <utility>
 
+namespace luabind {
+class Function;
+}
+
 namespace Corvane {
 
 // Logs the exception being handled (call only from a catch block) at exception level; a Lua error keeps its
@@ -22,5 +26,8 @@ bool CallLuaLogged(F&& f) noexcept
         return false;
     }
 }
+
+// Calls the function without arguments when it is bound, logged as by CallLuaLogged.
+void CallIfBoundLogged(const luabind::Function& function) noexcept;
 
 } // namespace Corvane

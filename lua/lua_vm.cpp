@@ -158,10 +158,8 @@ void LuaVM::Update()
 void LuaVM::Destroy()
 {
     // Each call is logged on failure: the rest of the teardown must run whatever the Lua program does.
-    if (m_onDestroy)
-        CallLuaLogged([this] { m_onDestroy.Call(); });
-    if (m_onClearCache)
-        CallLuaLogged([this] { m_onClearCache.Call(); });
+    CallIfBoundLogged(m_onDestroy);
+    CallIfBoundLogged(m_onClearCache);
     OnVMQuiting().Invoke();
 
     m_newClassCallback = nullptr;

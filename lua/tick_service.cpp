@@ -18,12 +18,6 @@ Resolution CurrentResolution()
     return Resolution{engine::Screen::GetWidth(), engine::Screen::GetHeight(), engine::Screen::GetRefreshRate()};
 }
 
-void CallIfBound(const luabind::Function& function)
-{
-    if (function)
-        CallLuaLogged([&function] { function.Call(); });
-}
-
 } // namespace
 
 void TickService::Restart()
@@ -49,12 +43,12 @@ void TickService::Update()
         m_currentResolution = now;
         m_resolutionChanged.Invoke(now);
     }
-    CallIfBound(m_tick);
+    CallIfBoundLogged(m_tick);
 }
 
 void TickService::LateUpdate()
 {
-    CallIfBound(m_lateTick);
+    CallIfBoundLogged(m_lateTick);
 }
 
 } // namespace Corvane::LuaUtil

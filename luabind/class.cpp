@@ -132,26 +132,28 @@ int InstanceNewIndex(lua_State* L)
 
 enum class Found { NOTHING, FIELD, MEMBER };
 
-// What a class table offers for the key at index key: its own static members, then (with fields) the raw
-// fields of the class table, then the same of its bases. Pushes it unless nothing is found.
+// Pushes the raw entry for the key at index key of the class's table under `table`; false (nothing pushed)
+// when there is none.
+bool PushClassEntry(lua_State* L, const ClassInfo& info, const char* table, int key)
+{
+    if (!PushClassField(L, info, table))
+        return false;
+    lua_pushvalue(L, key);
+    bool found = lua_rawget(L, -2) != LUA_TNIL;
+    lua_remove(L, -2);
+    if (!found)
+        lua_pop(L, 1);
+    return found;
+}
+
+// What a class table offers for the key at index key: (with fields) the raw fields of the class table, then
+// its own static members, then the same of its bases. Pushes it unless nothing is found.
 Found PushStatic(lua_State* L, const ClassInfo& info, int key, bool fields)
 {
-    if (fields && PushClassField(L, info, &kClassTableKey)) {
-        lua_pushvalue(L, key);
-        bool found = lua_rawget(L, -2) != LUA_TNIL;
-        lua_remove(L, -2);
-        if (found)
-            return Found::FIELD;
-        lua_pop(L, 1);
-    }
-    if (PushClassField(L, info, &kStaticsKey)) {
-        lua_pushvalue(L, key);
-        bool found = lua_rawget(L, -2) != LUA_TNIL;
-        lua_remove(L, -2);
-        if (found)
-            return Found::MEMBER;
-        lua_pop(L, 1);
-    }
+    if (fields && PushClassEntry(L, info, &kClassTableKey, key))
+        return Found::FIELD;
+    if (PushClassEntry(L, info, &kStaticsKey, key))
+        return Found::MEMBER;
     for (const ClassInfo::Base& base : info.bases) {
         if (Found found = PushStatic(L, *base.info, key, true); found != Found::NOTHING)
             return found;

@@ -243,18 +243,16 @@ int PushFieldIndexed(lua_State* L, int type, const char* key)
     return PushIndexed(L, -2, type);
 }
 
-void StoreFieldIndexed(lua_State* L, int type, const char* key)
-{
-    lua_pushstring(L, key);
-    lua_insert(L, -2);
-    StoreIndexed(L, -3, type, true);
-}
-
 void StoreStepIndexed(lua_State* L, int type, std::string_view step)
 {
     lua_pushlstring(L, step.data(), step.size());
     lua_insert(L, -2);
     StoreIndexed(L, -3, type, true);
+}
+
+void StoreFieldIndexed(lua_State* L, int type, const char* key)
+{
+    StoreStepIndexed(L, type, key);
 }
 
 void PushPath(lua_State* L, const Path& path)

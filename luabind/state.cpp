@@ -73,11 +73,9 @@ void InstallSearchers(lua_State* L)
     lua_rawgeti(L, -1, 1);
     lua_rawseti(L, -3, 1);
     lua_pop(L, 1);
-    lua_pushvalue(L, -2);
-    lua_pushcclosure(L, Guarded<SearchBuiltins>, 1);
+    lua_pushcfunction(L, Guarded<SearchBuiltins>);
     lua_rawseti(L, -2, 2);
-    lua_pushvalue(L, -2);
-    lua_pushcclosure(L, Guarded<SearchLoaders>, 1);
+    lua_pushcfunction(L, Guarded<SearchLoaders>);
     lua_rawseti(L, -2, 3);
     lua_setfield(L, -2, "searchers");
     lua_pop(L, 1);

@@ -54,14 +54,14 @@ engine::Routine AppStartUp::StartUp()
     using Corvane::Common::HostServiceManager;
     HostServiceManager::Register(std::make_shared<Corvane::Asset::SpriteAssetService>());
     // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
-    HostServiceManager::Register(std::make_shared<Corvane::LuaVM>());
+    const auto lua = std::make_shared<Corvane::LuaVM>();
+    HostServiceManager::Register(lua);
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
     // before the device report and the quality selector.
     const Corvane::Common::IniRead& settings = RequireSettings();
     // A warning, so that it reaches the error log.
     engine::Log::Warning(BuildDeviceReport());
-    Corvane::LuaVM* lua = HostServiceManager::Get<Corvane::LuaVM>(HostServiceManager::ServiceType::LUA_SERVICE);
     // A program without its quality selector ends the start-up here: it is not started either. The quality name
     // picks the render-pipeline settings once they exist; a nil name picks none and the start-up goes on.
     const auto qualitySelector = lua->Global().Get<luabind::Function>("Global_QualitySelector");

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace engine::detail {
@@ -203,12 +204,23 @@ Object* LoadVolumeFile(LoadContext& context)
     return context.Own(std::move(texture));
 }
 
+// The "type" member of a data asset document, when it has a string one.
+std::optional<std::string> DataAssetTypeName(const nlohmann::json& document)
+{
+    if (!document.is_object())
+        return std::nullopt;
+    const auto it = document.find("type");
+    if (it == document.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
 std::string ReadAssetTypeName(const nlohmann::json& document, const std::string& key)
 {
-    const auto it = document.find("type");
-    if (!document.is_object() || it == document.end() || !it->is_string())
+    std::optional<std::string> name = DataAssetTypeName(document);
+    if (!name)
         throw FieldError(fmt::format("the data asset '{0}' has no \"type\" member", key));
-    return it->get<std::string>();
+    return std::move(*name);
 }
 
 // {"type": "Name", "name": s, <fields>...}
@@ -288,11 +300,10 @@ bool KindCanProduce(const AssetKind& kind, const AssetType& type, const std::str
     if (type.Index() == std::type_index(typeid(ScriptableObject)))
         return true;
     std::ifstream file(path, std::ios::binary);
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
-    const auto it = document.is_object() ? document.find("type") : document.end();
-    if (!document.is_object() || it == document.end() || !it->is_string())
+    const std::optional<std::string> typeName = DataAssetTypeName(nlohmann::json::parse(file, nullptr, false));
+    if (!typeName)
         return false;
-    const ScriptableObjectType* registered = ScriptableObjectTypes::Find(it->get<std::string>());
+    const ScriptableObjectType* registered = ScriptableObjectTypes::Find(*typeName);
     return registered && registered->Type() == type.Index();
 }
 

@@ -31,6 +31,16 @@ void RequireObject(const nlohmann::json& value, const char* what)
         detail::ThrowFieldError(what, value);
 }
 
+// Objects, transforms and components all may carry an "id" that other fields of the document point to.
+void ReadLocalId(const nlohmann::json& document, Object& target, LoadContext& context)
+{
+    if (!document.contains("id"))
+        return;
+    std::int64_t id = 0;
+    ReadMember(document, "id", id, context);
+    context.AddLocal(id, &target);
+}
+
 } // namespace
 
 void DiscardDetached(std::unique_ptr<GameObject> root)
@@ -102,10 +112,7 @@ GameObject* DocumentReader::ReadObject(const nlohmann::json& document, Transform
         object = m_roots.back().get();
     }
     try {
-        std::int64_t id = 0;
-        ReadMember(document, "id", id, m_context);
-        if (document.contains("id"))
-            m_context.AddLocal(id, object);
+        ReadLocalId(document, *object, m_context);
         bool active = true;
         ReadMember(document, "active", active, m_context);
         object->SetActive(active);
@@ -130,11 +137,7 @@ GameObject* DocumentReader::ReadObject(const nlohmann::json& document, Transform
 
 void DocumentReader::ReadTransform(const nlohmann::json& document, Transform& transform)
 {
-    if (document.contains("id")) {
-        std::int64_t id = 0;
-        ReadMember(document, "id", id, m_context);
-        m_context.AddLocal(id, &transform);
-    }
+    ReadLocalId(document, transform, m_context);
     Vector3 position = transform.GetLocalPosition();
     ReadMember(document, "position", position, m_context);
     transform.SetLocalPosition(position);
@@ -190,11 +193,7 @@ void DocumentReader::ReadComponents(const nlohmann::json& components, GameObject
         Component* component = object.AddComponent(type->Create());
         if (!component)
             throw FieldError(fmt::format("the component \"{0}\" cannot be added", typeName));
-        if (document.contains("id")) {
-            std::int64_t id = 0;
-            ReadMember(document, "id", id, m_context);
-            m_context.AddLocal(id, component);
-        }
+        ReadLocalId(document, *component, m_context);
         m_pending.push_back({component, type, &document});
     }
 }
