@@ -4,15 +4,15 @@
 
 #include "lua/engine_lua/engine_event_lua.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 namespace Corvane {
 
-void RegisterAssetAsyncLoadHandle(luabind::State& lua)
+void RegisterAssetAsyncLoadHandle(interop::State& lua)
 {
     using Asset::AssetAsyncLoadHandle;
 
-    luabind::Class<AssetAsyncLoadHandle>(lua, "Corvane.Asset.AssetAsyncLoadHandle", "one asynchronous load")
+    interop::Class<AssetAsyncLoadHandle>(lua, "Corvane.Asset.AssetAsyncLoadHandle", "one asynchronous load")
         .Property("IsDone", &AssetAsyncLoadHandle::IsDone, "handle.IsDone")
         .Property("Progress", &AssetAsyncLoadHandle::Progress, "handle.Progress: 0..1")
         .Property("Cancel", &AssetAsyncLoadHandle::Cancel, &AssetAsyncLoadHandle::SetCancel,

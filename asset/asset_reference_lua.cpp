@@ -16,14 +16,14 @@
 
 namespace Corvane {
 
-void RegisterAssetReference(luabind::State& lua)
+void RegisterAssetReference(interop::State& lua)
 {
     using Asset::AssetReference;
     using Context = AssetReference::InstantiateAsyncContext;
     using engine::Transform;
     using engine::Vector3;
 
-    luabind::Class<AssetReference>(lua, "Corvane.Asset.AssetReference",
+    interop::Class<AssetReference>(lua, "Corvane.Asset.AssetReference",
                                    "the counted holder of one cached asset: Dispose it when done")
         .Factory([] { return std::make_shared<AssetReference>(); },
                  "Corvane.Asset.AssetReference(): an empty reference")
@@ -73,7 +73,7 @@ void RegisterAssetReference(luabind::State& lua)
         .Method("ToString", &AssetReference::ToString, "ref:ToString(): the asset's name, else \"Not loaded\"")
         .MetaMethod("__tostring", &AssetReference::ToString, "tostring(ref)");
 
-    luabind::Class<Context>(lua, "Corvane.Asset.AssetReference.InstantiateAsyncContext",
+    interop::Class<Context>(lua, "Corvane.Asset.AssetReference.InstantiateAsyncContext",
                             "one deferred instantiation, worked off by the asset service a few per frame")
         .Method("GetAssetReady", &Context::GetAssetReady, "ctx:GetAssetReady(): the template has finished loading")
         .Method("Instantiate", &Context::Instantiate,

@@ -13,11 +13,11 @@
 
 namespace Corvane {
 
-void RegisterAssetService(luabind::State& lua)
+void RegisterAssetService(interop::State& lua)
 {
     using Asset::AssetService;
 
-    luabind::Class<AssetService>(lua, "Corvane.Asset.AssetService", "loads engine assets into a counted cache")
+    interop::Class<AssetService>(lua, "Corvane.Asset.AssetService", "loads engine assets into a counted cache")
         .Static("Get", &AssetService::Get, "Corvane.Asset.AssetService.Get(): the registered service")
         .Static("Recycle", static_cast<void (*)(engine::GameObject*)>(&AssetService::Recycle),
                 "Corvane.Asset.AssetService.Recycle(instance): back into its pool, or destroyed")

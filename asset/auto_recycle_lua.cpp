@@ -5,12 +5,12 @@
 
 namespace Corvane {
 
-void RegisterAutoRecycle(luabind::State& lua)
+void RegisterAutoRecycle(interop::State& lua)
 {
     using Asset::AutoRecycle;
     using Mode = AutoRecycle::SelfDestroy;
 
-    luabind::Class<AutoRecycle, engine::Component>(lua, "Corvane.Asset.AutoRecycle",
+    interop::Class<AutoRecycle, engine::Component>(lua, "Corvane.Asset.AutoRecycle",
                                                    "an effect that gives its object back by itself")
         .Enum("SelfDestroy",
               {{"NONE", Mode::NONE},

@@ -5,11 +5,11 @@
 
 namespace Corvane {
 
-void RegisterIconAssetAssignment(luabind::State& lua)
+void RegisterIconAssetAssignment(interop::State& lua)
 {
     using Asset::IconAssetAssignment;
 
-    luabind::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
+    interop::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
                                                            "shows a packed icon on its UI image")
         .Property("IconPath", &IconAssetAssignment::IconPath, &IconAssetAssignment::SetIconPath,
                   "icon.IconPath: the icon's file path; nil clears it");

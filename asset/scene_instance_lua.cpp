@@ -7,9 +7,9 @@
 
 namespace Corvane {
 
-void RegisterSceneInstance(luabind::State& lua)
+void RegisterSceneInstance(interop::State& lua)
 {
-    luabind::Class<Asset::SceneInstance>(lua, "Corvane.Asset.SceneInstance", "a loaded scene")
+    interop::Class<Asset::SceneInstance>(lua, "Corvane.Asset.SceneInstance", "a loaded scene")
         .Method("GetScene", &Asset::SceneInstance::GetScene, "scene:GetScene(): the engine scene; nil until loaded")
         .Method("Destroy", &Asset::SceneInstance::Destroy, "scene:Destroy(): unloads the scene");
 }

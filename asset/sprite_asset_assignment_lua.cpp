@@ -5,13 +5,13 @@
 
 namespace Corvane {
 
-void RegisterSpriteAssetAssignment(luabind::State& lua)
+void RegisterSpriteAssetAssignment(interop::State& lua)
 {
     using Asset::ImageSpriteAssetAssignment;
     using Asset::RendererSpriteAssetAssignment;
     using Asset::SpriteAssetAssignment;
 
-    luabind::Class<SpriteAssetAssignment, engine::Component>(lua, "Corvane.Asset.SpriteAssetAssignment",
+    interop::Class<SpriteAssetAssignment, engine::Component>(lua, "Corvane.Asset.SpriteAssetAssignment",
                                                              "shows the sprite of a key on its object")
         .Property("SpritePath", &SpriteAssetAssignment::SpritePath, &SpriteAssetAssignment::SetSpritePath,
                   "assignment.SpritePath: the sprite's key; nil clears it")
@@ -19,9 +19,9 @@ void RegisterSpriteAssetAssignment(luabind::State& lua)
                   "assignment.Sync: load blocking instead of in a later frame")
         .Method("Apply", &SpriteAssetAssignment::Apply,
                 "assignment:Apply(sprite): shows the display with the sprite; nil shows it empty");
-    luabind::Class<ImageSpriteAssetAssignment, SpriteAssetAssignment>(
+    interop::Class<ImageSpriteAssetAssignment, SpriteAssetAssignment>(
         lua, "Corvane.Asset.ImageSpriteAssetAssignment", "a sprite assignment for a UI image");
-    luabind::Class<RendererSpriteAssetAssignment, SpriteAssetAssignment>(
+    interop::Class<RendererSpriteAssetAssignment, SpriteAssetAssignment>(
         lua, "Corvane.Asset.RendererSpriteAssetAssignment", "a sprite assignment for a sprite renderer");
 }
 

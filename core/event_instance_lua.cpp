@@ -3,14 +3,14 @@
 
 #include "lua/engine_lua/engine_lifetime.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include <type_traits>
 #include <variant>
 
 // The parameter's value reaches Lua as nil, an integer, a number, a string or the asset reference itself.
 template <>
-struct luabind::Stack<Corvane::EventAsset::EventParam::Value> {
+struct interop::Stack<Corvane::EventAsset::EventParam::Value> {
     static void Push(lua_State* L, const Corvane::EventAsset::EventParam::Value& value)
     {
         std::visit(
@@ -27,14 +27,14 @@ struct luabind::Stack<Corvane::EventAsset::EventParam::Value> {
 
 namespace Corvane {
 
-void RegisterEventInstance(luabind::State& lua)
+void RegisterEventInstance(interop::State& lua)
 {
     using EventAsset::EventInstance;
     using EventAsset::EventParam;
     using Type = EventParam::ParamType;
 
     // A copy in Lua: changes reach an event asset by assigning it back to its Param.
-    luabind::ValueClass<EventParam>(lua, "Corvane.EventAsset.EventParam", "the typed parameter of an event asset")
+    interop::ValueClass<EventParam>(lua, "Corvane.EventAsset.EventParam", "the typed parameter of an event asset")
         .Constructor<>("Corvane.EventAsset.EventParam(): of type None")
         .Enum("ParamType",
               {{"None", Type::None}, {"Int", Type::Int}, {"Float", Type::Float}, {"String", Type::String},
@@ -48,7 +48,7 @@ void RegisterEventInstance(luabind::State& lua)
         .Property("Value", &EventParam::GetValue,
                   "param.Value (read-only): the field that Type selects; nil for None; an error for a damaged Type");
 
-    luabind::Class<EventInstance, engine::Object>(lua, "Corvane.EventAsset.EventInstance",
+    interop::Class<EventInstance, engine::Object>(lua, "Corvane.EventAsset.EventInstance",
                                                   "an event asset: a name and one typed parameter")
         .Property("EventName", &EventInstance::EventName, &EventInstance::SetEventName, "event.EventName")
         .Property("Param", [](const EventInstance& event) { return event.Param(); }, &EventInstance::SetParam,

@@ -1,15 +1,15 @@
 // Lua registration of the local save file.
 #include "core/file_storage.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 namespace Corvane {
 
-void RegisterFileStorage(luabind::State& lua)
+void RegisterFileStorage(interop::State& lua)
 {
     using LocalStorage::FileStorage;
 
-    luabind::Class<FileStorage>(lua, "LocalStorage.FileStorage", "an enciphered text file under the persistent folder")
+    interop::Class<FileStorage>(lua, "LocalStorage.FileStorage", "an enciphered text file under the persistent folder")
         .Constructor<std::string>("LocalStorage.FileStorage(filename)")
         .Property("Password", &FileStorage::GetPassword, &FileStorage::SetPassword, "storage.Password: the key text")
         .Method("Save", &FileStorage::Save, "storage:Save(text): written in the background")

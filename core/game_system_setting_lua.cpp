@@ -2,15 +2,15 @@
 #include "core/game_system_setting.h"
 #include "core/ini_read.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 namespace Corvane {
 
-void RegisterGameSystemSetting(luabind::State& lua)
+void RegisterGameSystemSetting(interop::State& lua)
 {
     using Common::IniRead;
 
-    luabind::Class<IniRead>(lua, "Corvane.Common.IniRead", "a parsed INI file")
+    interop::Class<IniRead>(lua, "Corvane.Common.IniRead", "a parsed INI file")
         .Method("SectionExist", &IniRead::SectionExist, "ini:SectionExist(section)")
         .Method("GetString", &IniRead::GetString, "ini:GetString(section, key): nil for a missing key")
         .Method("GetInt", &IniRead::GetInt, "ini:GetInt(section, key): 0 when missing")
@@ -19,7 +19,7 @@ void RegisterGameSystemSetting(luabind::State& lua)
         .StaticProperty("SystemSetting", &IniRead::GetSystemSetting, &IniRead::SetSystemSetting,
                         "Corvane.Common.IniRead.SystemSetting: the settings file of this run");
 
-    luabind::Class<GameSystemSetting>(lua, "Corvane.GameSystemSetting", "the settings service")
+    interop::Class<GameSystemSetting>(lua, "Corvane.GameSystemSetting", "the settings service")
         .Static("Get", &GameSystemSetting::Get, "Corvane.GameSystemSetting.Get(): the registered service")
         .Property("SystemSetting", &GameSystemSetting::SystemSetting, "setting.SystemSetting: the live settings")
         .Property("ServiceType", &GameSystemSetting::ServiceType, "setting.ServiceType (read-only)")

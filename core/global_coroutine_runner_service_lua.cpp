@@ -3,7 +3,7 @@
 
 #include "lua/lua_error_log.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include "engine/log.h"
 
@@ -15,25 +15,25 @@ namespace {
 
 // Lua's own coroutine functions, taken before the Lua program runs, so that it cannot swap them under the host.
 struct LuaCoroutines {
-    luabind::Function create;
-    luabind::Function resume;
-    luabind::Function status;
-    luabind::Function traceback;
+    interop::Function create;
+    interop::Function resume;
+    interop::Function status;
+    interop::Function traceback;
 };
 
 // Runs the Lua function as a coroutine: each yield waits for the next frame, or, when it yields a number, that
 // many seconds of game time. A Lua error ends the routine and is logged with the coroutine's traceback.
-engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, luabind::Function body)
+engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, interop::Function body)
 {
-    luabind::Value coroutine;
+    interop::Value coroutine;
     try {
-        coroutine = lua->create.Call<luabind::Value>(body);
-    } catch (const luabind::LuaError&) {
+        coroutine = lua->create.Call<interop::Value>(body);
+    } catch (const interop::LuaError&) {
         LogLuaFailure();
         co_return;
     }
     while (true) {
-        const auto [ok, yielded] = lua->resume.CallMulti<bool, luabind::Value>(coroutine);
+        const auto [ok, yielded] = lua->resume.CallMulti<bool, interop::Value>(coroutine);
         if (!ok) {
             const std::string message = yielded.IsString() ? yielded.As<std::string>() : "(no message)";
             engine::Log::Write(engine::LogType::Exception, "A Lua routine failed: " + message,
@@ -51,25 +51,25 @@ engine::Routine RunLuaRoutine(std::shared_ptr<const LuaCoroutines> lua, luabind:
 
 } // namespace
 
-void RegisterGlobalCoroutineRunnerService(luabind::State& lua)
+void RegisterGlobalCoroutineRunnerService(interop::State& lua)
 {
     using Common::GlobalCoroutineRunnerService;
 
     const auto coroutines = std::make_shared<const LuaCoroutines>(LuaCoroutines{
-        lua.Get<luabind::Function>("coroutine.create"), lua.Get<luabind::Function>("coroutine.resume"),
-        lua.Get<luabind::Function>("coroutine.status"), lua.Get<luabind::Function>("debug.traceback")});
+        lua.Get<interop::Function>("coroutine.create"), lua.Get<interop::Function>("coroutine.resume"),
+        lua.Get<interop::Function>("coroutine.status"), lua.Get<interop::Function>("debug.traceback")});
 
-    luabind::Class<engine::RoutineHandle>(lua, "Engine.RoutineHandle", "a started routine")
+    interop::Class<engine::RoutineHandle>(lua, "Engine.RoutineHandle", "a started routine")
         .Property("IsDone", &engine::RoutineHandle::IsDone, "handle.IsDone: ended, failed or stopped");
 
-    luabind::Class<GlobalCoroutineRunnerService>(lua, "Corvane.Common.GlobalCoroutineRunnerService",
+    interop::Class<GlobalCoroutineRunnerService>(lua, "Corvane.Common.GlobalCoroutineRunnerService",
                                                  "routines and timed callbacks outside components")
         .Static("Get", &GlobalCoroutineRunnerService::Get, "Corvane.Common.GlobalCoroutineRunnerService.Get()")
         .Property("ServiceType", &GlobalCoroutineRunnerService::ServiceType, "runner.ServiceType (read-only)")
         .Method("Initialize", &GlobalCoroutineRunnerService::Initialize, "runner:Initialize()")
         .Method("Destroy", &GlobalCoroutineRunnerService::Destroy, "runner:Destroy(): stops its routines")
         .Method("StartCoroutine",
-                [coroutines](GlobalCoroutineRunnerService& runner, luabind::Function body) {
+                [coroutines](GlobalCoroutineRunnerService& runner, interop::Function body) {
                     return runner.StartCoroutine(RunLuaRoutine(coroutines, std::move(body)));
                 },
                 "handle = runner:StartCoroutine(fn): fn runs as a coroutine; coroutine.yield() waits a frame, "

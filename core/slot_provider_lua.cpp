@@ -5,11 +5,11 @@
 
 namespace Corvane {
 
-void RegisterSlotProvider(luabind::State& lua)
+void RegisterSlotProvider(interop::State& lua)
 {
     using Common::SlotProvider;
 
-    luabind::Class<SlotProvider, engine::Component>(lua, "Corvane.Common.SlotProvider",
+    interop::Class<SlotProvider, engine::Component>(lua, "Corvane.Common.SlotProvider",
                                                     "the named attachment points of a model")
         .Method("GetSlot", &SlotProvider::GetSlot, "provider:GetSlot(name): the bone's transform, or nil");
 }

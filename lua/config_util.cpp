@@ -17,9 +17,9 @@ namespace Corvane::LuaUtil {
 
 namespace {
 
-luabind::State& Lua()
+interop::State& Lua()
 {
-    luabind::State* state = LuaVM::Default();
+    interop::State* state = LuaVM::Default();
     if (state == nullptr)
         throw InvalidOperationException("The Lua environment does not exist yet.");
     return *state;
@@ -59,18 +59,18 @@ auto LoadLogged(const std::string& filename, F&& convert) -> std::optional<declt
 
 } // namespace
 
-luabind::Table ConfigUtil::LoadConfigFile(const std::string& filename)
+interop::Table ConfigUtil::LoadConfigFile(const std::string& filename)
 {
     return LoadLogged(filename, [](const ConfigTable& table) {
-               luabind::Table result = Lua().NewTable();
+               interop::Table result = Lua().NewTable();
                result.Set("keys", ConvertStringArrayToLua(table.keys));
                result.Set("types", ConvertStringArrayToLua(table.types));
-               const luabind::Table rows = result.CreateTable("rows");
+               const interop::Table rows = result.CreateTable("rows");
                for (std::size_t n = 0; n < table.rows.size(); ++n)
                    rows.Set(static_cast<lua_Integer>(n + 1), ConvertStringArrayToLua(table.rows[n]));
                return result;
            })
-        .value_or(luabind::Table());
+        .value_or(interop::Table());
 }
 
 std::optional<nlohmann::json> ConfigUtil::LoadConfigToJson(const std::string& filename)
@@ -78,9 +78,9 @@ std::optional<nlohmann::json> ConfigUtil::LoadConfigToJson(const std::string& fi
     return LoadLogged(filename, [](const ConfigTable& table) { return ConfigTableToJson(table); });
 }
 
-luabind::Table ConfigUtil::ConvertStringArrayToLua(const std::vector<std::string>& values)
+interop::Table ConfigUtil::ConvertStringArrayToLua(const std::vector<std::string>& values)
 {
-    luabind::Table array = Lua().NewTable();
+    interop::Table array = Lua().NewTable();
     for (std::size_t i = 0; i < values.size(); ++i)
         array.Set(static_cast<lua_Integer>(i + 1), values[i]);
     return array;

@@ -1,7 +1,7 @@
 // Configuration tables by name: as string arrays in a Lua table, or as a typed JSON object.
 #pragma once
 
-#include "luabind/handle.h"
+#include "lua_interop/handle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,13 +20,13 @@ public:
 
     // {keys = {...}, types = {...}, rows = {{...}, ...}}, every value a string. Null when the table does not exist
     // or is malformed (logged as an error).
-    static luabind::Table LoadConfigFile(const std::string& filename);
+    static interop::Table LoadConfigFile(const std::string& filename);
     // Rows keyed by their first cell, cells typed by the type line. Nullopt when the table does not exist or is
     // malformed (logged as an error).
     static std::optional<nlohmann::json> LoadConfigToJson(const std::string& filename);
 
     // A new Lua table with values[i] at i + 1.
-    static luabind::Table ConvertStringArrayToLua(const std::vector<std::string>& values);
+    static interop::Table ConvertStringArrayToLua(const std::vector<std::string>& values);
 };
 
 } // namespace Corvane::LuaUtil

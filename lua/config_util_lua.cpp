@@ -2,17 +2,17 @@
 #include "lua/config_util.h"
 #include "lua/lua_vm.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 namespace Corvane {
 
 namespace {
 
 // JSON as Lua values: objects and arrays become tables (arrays from 1), null leaves the key unset.
-luabind::Table JsonContainerToLua(luabind::State& lua, const nlohmann::json& json);
+interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::json& json);
 
 template <class K>
-void StoreJson(luabind::State& lua, const luabind::Table& target, const K& key, const nlohmann::json& value)
+void StoreJson(interop::State& lua, const interop::Table& target, const K& key, const nlohmann::json& value)
 {
     switch (value.type()) {
     case nlohmann::json::value_t::object:
@@ -37,9 +37,9 @@ void StoreJson(luabind::State& lua, const luabind::Table& target, const K& key, 
     }
 }
 
-luabind::Table JsonContainerToLua(luabind::State& lua, const nlohmann::json& json)
+interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::json& json)
 {
-    luabind::Table table = lua.NewTable();
+    interop::Table table = lua.NewTable();
     if (json.is_array()) {
         for (std::size_t i = 0; i < json.size(); ++i)
             StoreJson(lua, table, static_cast<lua_Integer>(i + 1), json[i]);
@@ -52,17 +52,17 @@ luabind::Table JsonContainerToLua(luabind::State& lua, const nlohmann::json& jso
 
 } // namespace
 
-void RegisterConfigUtil(luabind::State& lua)
+void RegisterConfigUtil(interop::State& lua)
 {
     using LuaUtil::ConfigUtil;
 
-    luabind::Namespace(lua, "Corvane.LuaUtil.ConfigUtil")
+    interop::Namespace(lua, "Corvane.LuaUtil.ConfigUtil")
         .Function("LoadConfigFile", &ConfigUtil::LoadConfigFile,
                   "Corvane.LuaUtil.ConfigUtil.LoadConfigFile(name): {keys, types, rows} of strings, or nil")
         .Function("LoadConfigToJson",
                   [&lua](const std::string& filename) {
                       const std::optional<nlohmann::json> json = ConfigUtil::LoadConfigToJson(filename);
-                      return json ? JsonContainerToLua(lua, *json) : luabind::Table();
+                      return json ? JsonContainerToLua(lua, *json) : interop::Table();
                   },
                   "Corvane.LuaUtil.ConfigUtil.LoadConfigToJson(name): rows keyed by their first cell, typed, or nil");
 }

@@ -3,27 +3,27 @@
 
 #include "lua/engine_lua/engine_types_lua.h"
 
-#include "luabind/state.h"
+#include "lua_interop/state.h"
 
 namespace Corvane {
 
 // Each beside its class, in <name>_lua.cpp.
-void RegisterGameSystemSetting(luabind::State& lua);
-void RegisterFileStorage(luabind::State& lua);
-void RegisterGlobalCoroutineRunnerService(luabind::State& lua);
-void RegisterSlotProvider(luabind::State& lua);
-void RegisterAssetService(luabind::State& lua);
-void RegisterAssetReference(luabind::State& lua);
-void RegisterAssetAsyncLoadHandle(luabind::State& lua);
-void RegisterAutoRecycle(luabind::State& lua);
-void RegisterSpriteAssetAssignment(luabind::State& lua);
-void RegisterIconAssetAssignment(luabind::State& lua);
-void RegisterSceneInstance(luabind::State& lua);
-void RegisterConfigUtil(luabind::State& lua);
-void RegisterEventInstance(luabind::State& lua);
-void RegisterAchievement(luabind::State& lua);
+void RegisterGameSystemSetting(interop::State& lua);
+void RegisterFileStorage(interop::State& lua);
+void RegisterGlobalCoroutineRunnerService(interop::State& lua);
+void RegisterSlotProvider(interop::State& lua);
+void RegisterAssetService(interop::State& lua);
+void RegisterAssetReference(interop::State& lua);
+void RegisterAssetAsyncLoadHandle(interop::State& lua);
+void RegisterAutoRecycle(interop::State& lua);
+void RegisterSpriteAssetAssignment(interop::State& lua);
+void RegisterIconAssetAssignment(interop::State& lua);
+void RegisterSceneInstance(interop::State& lua);
+void RegisterConfigUtil(interop::State& lua);
+void RegisterEventInstance(interop::State& lua);
+void RegisterAchievement(interop::State& lua);
 
-void RegisterHostTypes(luabind::State& state)
+void RegisterHostTypes(interop::State& state)
 {
     // Engine types first: host classes derive from them or hand them out.
     RegisterEngineMath(state);

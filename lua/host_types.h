@@ -1,13 +1,13 @@
 // Everything of the host that the Lua program reaches: the registration of every script-facing class.
 #pragma once
 
-namespace luabind {
+namespace interop {
 class State;
 }
 
 namespace Corvane {
 
 // Registers the host classes, the engine types they hand out and Engine.Application into the environment.
-void RegisterHostTypes(luabind::State& state);
+void RegisterHostTypes(interop::State& state);
 
 } // namespace Corvane

@@ -12,7 +12,7 @@ LuaClassCache::LuaClassCache()
     m_cachedClasses.reserve(256);
 }
 
-void LuaClassCache::Register(const luabind::Table& classMeta, const luabind::Table& parentClassMeta)
+void LuaClassCache::Register(const interop::Table& classMeta, const interop::Table& parentClassMeta)
 {
     if (!classMeta)
         throw ArgumentException("The class table is missing.");
@@ -26,13 +26,13 @@ void LuaClassCache::Register(const luabind::Table& classMeta, const luabind::Tab
         throw ArgumentException("The class was declared already.");
 }
 
-LuaClassCache::LuaClass* LuaClassCache::TryGetClass(const luabind::Table& classMeta)
+LuaClassCache::LuaClass* LuaClassCache::TryGetClass(const interop::Table& classMeta)
 {
     const auto found = m_cachedClasses.find(classMeta);
     return found == m_cachedClasses.end() ? nullptr : &found->second;
 }
 
-bool LuaClassCache::IsSubClassOf(const luabind::Table& classMeta, const luabind::Table& classToCheck)
+bool LuaClassCache::IsSubClassOf(const interop::Table& classMeta, const interop::Table& classToCheck)
 {
     const LuaClass* parent = TryGetClass(classToCheck);
     return parent != nullptr &&

@@ -3,8 +3,8 @@
 
 #include "lua/lua_error_log.h"
 
-#include "luabind/error.h"
-#include "luabind/handle.h"
+#include "lua_interop/error.h"
+#include "lua_interop/handle.h"
 
 #include <any>
 #include <string>
@@ -18,10 +18,10 @@ class LuaClassCache {
 public:
     class LuaClass {
     public:
-        explicit LuaClass(luabind::Table classMeta) : ClassMetaTable(std::move(classMeta)) {}
+        explicit LuaClass(interop::Table classMeta) : ClassMetaTable(std::move(classMeta)) {}
 
         // The class's method at the dotted path `methodName`, read as Lua indexing reads it (inherited methods
-        // included), as a T (a luabind::Function or a std::function over one); empty when there is none. The
+        // included), as a T (a interop::Function or a std::function over one); empty when there is none. The
         // first lookup of a name is kept, misses included, and fixes the type for that name: a later lookup with
         // another T gives an empty T.
         template <class T>
@@ -35,8 +35,8 @@ public:
             return T{};
         }
 
-        luabind::Table ClassMetaTable;
-        std::vector<luabind::Table> ChildClasses;
+        interop::Table ClassMetaTable;
+        std::vector<interop::Table> ChildClasses;
 
     private:
         template <class T>
@@ -44,9 +44,9 @@ public:
         {
             try {
                 return ClassMetaTable.GetPath<T>(methodName);
-            } catch (const luabind::TypeError&) {
+            } catch (const interop::TypeError&) {
                 return T{}; // something that is not a function is no method
-            } catch (const luabind::LuaError&) {
+            } catch (const interop::LuaError&) {
                 // A path through a value that cannot be indexed, or a failing __index: logged, and a miss.
                 LogLuaFailure();
                 return T{};
@@ -61,14 +61,14 @@ public:
     // Records a declared class under the identity of its table. Throws KeyNotFoundException for a parent that was
     // never declared (nothing recorded) and ArgumentException for a class declared twice (its parent already
     // lists it once more).
-    void Register(const luabind::Table& classMeta, const luabind::Table& parentClassMeta);
+    void Register(const interop::Table& classMeta, const interop::Table& parentClassMeta);
     // The record of a class table; null when it was never declared.
-    LuaClass* TryGetClass(const luabind::Table& classMeta);
+    LuaClass* TryGetClass(const interop::Table& classMeta);
     // True when `classMeta` is a direct child of `classToCheck`.
-    bool IsSubClassOf(const luabind::Table& classMeta, const luabind::Table& classToCheck);
+    bool IsSubClassOf(const interop::Table& classMeta, const interop::Table& classToCheck);
 
 private:
-    std::unordered_map<luabind::Table, LuaClass> m_cachedClasses;
+    std::unordered_map<interop::Table, LuaClass> m_cachedClasses;
 };
 
 } // namespace Corvane::LuaUtil

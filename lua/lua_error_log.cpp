@@ -1,8 +1,8 @@
 // How a failed call from the host into Lua is reported: logged with its traceback, never passed on.
 #include "lua/lua_error_log.h"
 
-#include "luabind/error.h"
-#include "luabind/handle.h"
+#include "lua_interop/error.h"
+#include "lua_interop/handle.h"
 
 #include "engine/log.h"
 
@@ -12,14 +12,14 @@ void LogLuaFailure() noexcept
 {
     try {
         throw;
-    } catch (const luabind::LuaError& error) {
+    } catch (const interop::LuaError& error) {
         engine::Log::Write(engine::LogType::Exception, error.Message(), error.Traceback());
     } catch (...) {
         engine::Log::Exception(std::current_exception());
     }
 }
 
-void CallIfBoundLogged(const luabind::Function& function) noexcept
+void CallIfBoundLogged(const interop::Function& function) noexcept
 {
     if (function)
         CallLuaLogged([&function] { function.Call(); });

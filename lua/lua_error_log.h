@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-namespace luabind {
+namespace interop {
 class Function;
 }
 
@@ -28,6 +28,6 @@ bool CallLuaLogged(F&& f) noexcept
 }
 
 // Calls the function without arguments when it is bound, logged as by CallLuaLogged.
-void CallIfBoundLogged(const luabind::Function& function) noexcept;
+void CallIfBoundLogged(const interop::Function& function) noexcept;
 
 } // namespace Corvane

@@ -3,8 +3,8 @@
 
 #include "core/errors.h"
 
-#include "luabind/chronos.h"
-#include "luabind/guard.h"
+#include "lua_interop/chronos.h"
+#include "lua_interop/guard.h"
 
 #include "engine/log.h"
 
@@ -104,15 +104,15 @@ void LuaNativeBridge::CollectLog(lua_State* L, std::string& text)
     lua_settop(L, count);
 }
 
-int LuaNativeBridge::PrintI(lua_State* L) { return luabind::Guarded<&Print<engine::LogType::Log>>(L); }
+int LuaNativeBridge::PrintI(lua_State* L) { return interop::Guarded<&Print<engine::LogType::Log>>(L); }
 
-int LuaNativeBridge::PrintW(lua_State* L) { return luabind::Guarded<&Print<engine::LogType::Warning>>(L); }
+int LuaNativeBridge::PrintW(lua_State* L) { return interop::Guarded<&Print<engine::LogType::Warning>>(L); }
 
-int LuaNativeBridge::PrintE(lua_State* L) { return luabind::Guarded<&Print<engine::LogType::Error>>(L); }
+int LuaNativeBridge::PrintE(lua_State* L) { return interop::Guarded<&Print<engine::LogType::Error>>(L); }
 
 int LuaNativeBridge::LoadChronos(lua_State* L)
 {
-    luabind::OpenChronos(L);
+    interop::OpenChronos(L);
     return 1;
 }
 

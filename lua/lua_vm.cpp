@@ -31,7 +31,7 @@ namespace {
 // What exists once per process. The environment and the class registry are never freed: handles and host objects
 // may refer to them until the process ends.
 struct Statics {
-    luabind::State* environment = nullptr;
+    interop::State* environment = nullptr;
     LuaUtil::LuaClassCache* classCache = nullptr;
     // Entry name ("base/class.lua") to module bytes, until the module is first handed out.
     std::unordered_map<std::string, ByteArray> unzipLuaFiles = [] {
@@ -50,9 +50,9 @@ Statics& GetStatics()
     return statics;
 }
 
-luabind::State& Environment()
+interop::State& Environment()
 {
-    luabind::State* state = GetStatics().environment;
+    interop::State* state = GetStatics().environment;
     if (state == nullptr)
         throw InvalidOperationException("The Lua environment does not exist yet.");
     return *state;
@@ -62,7 +62,7 @@ luabind::State& Environment()
 constexpr std::string_view REQUIRE_CHUNK = "return require(...)";
 
 template <class T>
-T FirstResultAs(const std::vector<luabind::Value>& results, std::string_view module, std::string_view kind)
+T FirstResultAs(const std::vector<interop::Value>& results, std::string_view module, std::string_view kind)
 {
     if (results.empty() || !results.front().Is<T>() || results.front().IsNil())
         throw InvalidOperationException(fmt::format("The Lua module {0} must return {1}.", module, kind));
@@ -89,16 +89,16 @@ void LuaVM::Initialize()
         CreateEnvironment();
 
     // The registry outlives this object, and Lua may keep the callback as long as it likes: no pointer to us.
-    m_newClassCallback = [](luabind::Table classMeta, luabind::Table parentClassMeta) {
+    m_newClassCallback = [](interop::Table classMeta, interop::Table parentClassMeta) {
         LuaClassCache()->Register(classMeta, parentClassMeta);
     };
-    FirstResultAs<luabind::Function>(LoadFileAtPath("base.class"), "base.class", "a function").Call(m_newClassCallback);
+    FirstResultAs<interop::Function>(LoadFileAtPath("base.class"), "base.class", "a function").Call(m_newClassCallback);
     OnVMCreated().Invoke();
 
-    const auto preRequest = FirstResultAs<luabind::Table>(LoadFileAtPath("PreRequest"), "PreRequest", "a table");
-    m_onInit = preRequest.Get<luabind::Function>("init");
-    m_onDestroy = preRequest.Get<luabind::Function>("shutdown");
-    m_onClearCache = preRequest.Get<luabind::Function>("clearCache");
+    const auto preRequest = FirstResultAs<interop::Table>(LoadFileAtPath("PreRequest"), "PreRequest", "a table");
+    m_onInit = preRequest.Get<interop::Function>("init");
+    m_onDestroy = preRequest.Get<interop::Function>("shutdown");
+    m_onClearCache = preRequest.Get<interop::Function>("clearCache");
     OnPreRequestLoaded().Invoke();
 
     LoadFileAtPath("base.LuaBindingBase");
@@ -123,7 +123,7 @@ void LuaVM::ReadPackedModules()
 
 void LuaVM::CreateEnvironment()
 {
-    auto state = std::make_unique<luabind::State>();
+    auto state = std::make_unique<interop::State>();
     state->AddBuiltin("cjson", &LuaNativeBridge::LoadLuaCJson);
     state->AddBuiltin("chronos", &LuaNativeBridge::LoadChronos);
     LuaNativeBridge::OverrideLogFunction(state->L());
@@ -146,8 +146,8 @@ void LuaVM::StartUp()
     CallLuaLogged([this] {
         m_onInit.Call(ModuleReader([](std::string name) { return LoadFile(name, ".lua"); }));
     });
-    CallLuaLogged([this] { m_sendHostMessage = Global().GetPath<luabind::Function>("_HostMessageService.OnMessage"); });
-    CallLuaLogged([this] { m_bindingEnv = Global().Get<luabind::Table>("_BindingEnv"); });
+    CallLuaLogged([this] { m_sendHostMessage = Global().GetPath<interop::Function>("_HostMessageService.OnMessage"); });
+    CallLuaLogged([this] { m_bindingEnv = Global().Get<interop::Table>("_BindingEnv"); });
 }
 
 void LuaVM::Update()
@@ -167,22 +167,22 @@ void LuaVM::Destroy()
     m_onDestroy.Reset();
     OnVMCreated().Clear();
     OnVMQuiting().Clear();
-    if (luabind::State* state = Default())
+    if (interop::State* state = Default())
         state->CollectGarbage();
 }
 
-luabind::Table LuaVM::Global() const { return Environment().Globals(); }
+interop::Table LuaVM::Global() const { return Environment().Globals(); }
 
-luabind::Table LuaVM::NewTable() const { return Environment().NewTable(); }
+interop::Table LuaVM::NewTable() const { return Environment().NewTable(); }
 
 int LuaVM::Memory() const { return Environment().MemoryKilobytes(); }
 
-std::vector<luabind::Value> LuaVM::LoadFileAtPath(const std::string& name) const
+std::vector<interop::Value> LuaVM::LoadFileAtPath(const std::string& name) const
 {
     return Environment().Load(REQUIRE_CHUNK, "chunk").CallMulti(name);
 }
 
-std::vector<luabind::Value> LuaVM::DoBindingString(std::string_view code, std::string_view chunkName) const
+std::vector<interop::Value> LuaVM::DoBindingString(std::string_view code, std::string_view chunkName) const
 {
     return Environment().DoString(code, chunkName, m_bindingEnv);
 }
@@ -210,18 +210,18 @@ std::optional<ByteArray> LuaVM::LoadFile(std::string& name, std::string_view ext
     return std::nullopt;
 }
 
-void LuaVM::OnLuaNewClass(const luabind::Table& classMeta, const luabind::Table& parentClassMeta)
+void LuaVM::OnLuaNewClass(const interop::Table& classMeta, const interop::Table& parentClassMeta)
 {
     LuaClassCache()->Register(classMeta, parentClassMeta);
 }
 
-LuaUtil::LuaClassCache::LuaClass* LuaVM::GetLuaClass(const luabind::Table& classMeta)
+LuaUtil::LuaClassCache::LuaClass* LuaVM::GetLuaClass(const interop::Table& classMeta)
 {
     LuaUtil::LuaClassCache* cache = LuaClassCache();
     return cache == nullptr ? nullptr : cache->TryGetClass(classMeta);
 }
 
-luabind::State* LuaVM::Default() { return GetStatics().environment; }
+interop::State* LuaVM::Default() { return GetStatics().environment; }
 
 LuaUtil::LuaClassCache* LuaVM::LuaClassCache() { return GetStatics().classCache; }
 

@@ -9,8 +9,8 @@
 #include "core/i_disposable.h"
 #include "core/i_service.h"
 
-#include "luabind/handle.h"
-#include "luabind/luabind.h"
+#include "lua_interop/handle.h"
+#include "lua_interop/interop.h"
 
 #include "engine/event.h"
 
@@ -27,7 +27,7 @@ namespace Corvane {
 class LuaVM : public Common::IService, public Common::IServiceUpdate, public IDisposable {
 public:
     // void(classMeta, parentClassMeta): how "base.class" reports each class it declares.
-    using SetupLuaNewClassCallback = std::function<void(luabind::Table, luabind::Table)>;
+    using SetupLuaNewClassCallback = std::function<void(interop::Table, interop::Table)>;
 
     int ServiceType() const override { return static_cast<int>(Common::HostServiceManager::ServiceType::LUA_SERVICE); }
     // Reads "BuiltInData", creates the environment on first use, then loads "base.class" (handing it the
@@ -45,33 +45,33 @@ public:
     // Nothing: the asset service disposes the host after its own teardown.
     void Dispose() override {}
 
-    luabind::Table Global() const;
-    luabind::Table NewTable() const;
+    interop::Table Global() const;
+    interop::Table NewTable() const;
     // The Lua environment's memory in kilobytes.
     int Memory() const;
 
     // require(name) in the global environment; element 0 is the module's value. The name travels as an argument
     // of a fixed chunk, never as source text.
-    std::vector<luabind::Value> LoadFileAtPath(const std::string& name) const;
+    std::vector<interop::Value> LoadFileAtPath(const std::string& name) const;
     // Runs code under chunkName with "_BindingEnv" as its environment; returns its results.
-    std::vector<luabind::Value> DoBindingString(std::string_view code, std::string_view chunkName) const;
+    std::vector<interop::Value> DoBindingString(std::string_view code, std::string_view chunkName) const;
 
     // The module loader: the hot-fix file (read anew each time, name handed back with the extension doubled), else
     // the packed entry (handed out once), else nothing with a warning. `name` becomes the file name.
     static std::optional<ByteArray> LoadFile(std::string& name, std::string_view extension);
 
-    void OnLuaNewClass(const luabind::Table& classMeta, const luabind::Table& parentClassMeta);
-    static LuaUtil::LuaClassCache::LuaClass* GetLuaClass(const luabind::Table& classMeta);
+    void OnLuaNewClass(const interop::Table& classMeta, const interop::Table& parentClassMeta);
+    static LuaUtil::LuaClassCache::LuaClass* GetLuaClass(const interop::Table& classMeta);
 
     // "_HostMessageService.OnMessage" as bound by StartUp: void(message, pointer event data); null when absent.
-    const luabind::Function& SendHostMessage() const { return m_sendHostMessage; }
+    const interop::Function& SendHostMessage() const { return m_sendHostMessage; }
 
-    const luabind::Function& OnInit() const { return m_onInit; }
-    const luabind::Function& OnDestroy() const { return m_onDestroy; }
-    const luabind::Function& OnClearCache() const { return m_onClearCache; }
+    const interop::Function& OnInit() const { return m_onInit; }
+    const interop::Function& OnDestroy() const { return m_onDestroy; }
+    const interop::Function& OnClearCache() const { return m_onClearCache; }
 
     // The environment; null until the first Initialize. Never replaced or closed.
-    static luabind::State* Default();
+    static interop::State* Default();
     static LuaUtil::LuaClassCache* LuaClassCache();
 
     // The hot-fix folder: the persistent data path followed by "/Lua/", fixed at first use.
@@ -87,12 +87,12 @@ private:
     static void CreateEnvironment();
     static void ReadPackedModules();
 
-    luabind::Function m_onInit;
-    luabind::Function m_onDestroy;
-    luabind::Function m_onClearCache;
+    interop::Function m_onInit;
+    interop::Function m_onDestroy;
+    interop::Function m_onClearCache;
     SetupLuaNewClassCallback m_newClassCallback;
-    luabind::Table m_bindingEnv;
-    luabind::Function m_sendHostMessage;
+    interop::Table m_bindingEnv;
+    interop::Function m_sendHostMessage;
 };
 
 } // namespace Corvane

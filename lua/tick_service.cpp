@@ -23,17 +23,17 @@ Resolution CurrentResolution()
 void TickService::Restart()
 {
     m_currentResolution = CurrentResolution();
-    luabind::State* lua = LuaVM::Default();
+    interop::State* lua = LuaVM::Default();
     if (lua == nullptr)
         throw InvalidOperationException("The tick service needs the Lua environment.");
-    const auto getService = lua->Get<luabind::Function>("_ServiceManager.GetService");
+    const auto getService = lua->Get<interop::Function>("_ServiceManager.GetService");
     if (!getService)
         throw InvalidOperationException("The Lua program has no _ServiceManager.GetService.");
-    const auto service = getService.Call<luabind::Table>(LUA_TICK_SERVICE);
+    const auto service = getService.Call<interop::Table>(LUA_TICK_SERVICE);
     if (!service)
         throw InvalidOperationException("The Lua program has no tick service.");
-    m_tick = service.Get<luabind::Function>("Tick");
-    m_lateTick = service.Get<luabind::Function>("LateTick");
+    m_tick = service.Get<interop::Function>("Tick");
+    m_lateTick = service.Get<interop::Function>("LateTick");
 }
 
 void TickService::Update()

@@ -5,7 +5,7 @@
 #include "core/host_service_manager.h"
 #include "core/i_service.h"
 
-#include "luabind/handle.h"
+#include "lua_interop/handle.h"
 
 #include "engine/event.h"
 
@@ -36,8 +36,8 @@ public:
     engine::Event<Resolution>& ResolutionChanged() { return m_resolutionChanged; }
 
 private:
-    luabind::Function m_tick;
-    luabind::Function m_lateTick;
+    interop::Function m_tick;
+    interop::Function m_lateTick;
     engine::Event<Resolution> m_resolutionChanged;
     Resolution m_currentResolution;
 };

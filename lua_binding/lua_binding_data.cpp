@@ -12,7 +12,7 @@
 
 namespace Corvane::LuaBindingData {
 
-void LuaBindingObjectData::ApplyToLuaInstance(const luabind::Table& instance)
+void LuaBindingObjectData::ApplyToLuaInstance(const interop::Table& instance)
 {
     engine::Object* object = Data.Get();
     if (object == nullptr) {
@@ -22,19 +22,19 @@ void LuaBindingObjectData::ApplyToLuaInstance(const luabind::Table& instance)
     instance.Set(FieldName, object);
 }
 
-void LuaBindingObjectArrayData::ApplyToLuaInstance(const luabind::Table& instance)
+void LuaBindingObjectArrayData::ApplyToLuaInstance(const interop::Table& instance)
 {
-    const luabind::Table array = instance.CreateTable(FieldName);
+    const interop::Table array = instance.CreateTable(FieldName);
     for (std::size_t i = 0; i < Data.size(); ++i)
         array.Set(static_cast<lua_Integer>(i + 1), Data[i].Get());
 }
 
-void LuaBindingAssetReferenceData::ApplyToLuaInstance(const luabind::Table& instance)
+void LuaBindingAssetReferenceData::ApplyToLuaInstance(const interop::Table& instance)
 {
     const std::size_t dot = FieldName.rfind('.');
-    luabind::Table owner = instance;
+    interop::Table owner = instance;
     if (dot != std::string::npos) {
-        owner = instance.GetPath<luabind::Table>(std::string_view(FieldName).substr(0, dot));
+        owner = instance.GetPath<interop::Table>(std::string_view(FieldName).substr(0, dot));
         if (!owner)
             throw InvalidOperationException(
                 fmt::format("The field path {0} needs the table {1} in the instance.", FieldName, FieldName.substr(0, dot)));

@@ -1,7 +1,7 @@
 // Editor-set values that a LuaBinding writes into its Lua instance: one entry per field, seven kinds.
 #pragma once
 
-#include "luabind/handle.h"
+#include "lua_interop/handle.h"
 
 #include "engine/object.h"
 
@@ -20,7 +20,7 @@ public:
     virtual ~LuaBindingDataBase() = default;
 
     // Writes the value into the instance under FieldName.
-    virtual void ApplyToLuaInstance(const luabind::Table& instance) = 0;
+    virtual void ApplyToLuaInstance(const interop::Table& instance) = 0;
     // Called when the binding is destroyed.
     virtual void Destroy() {}
 
@@ -34,7 +34,7 @@ public:
 template <class T>
 class LuaBindingValueData : public LuaBindingDataBase {
 public:
-    void ApplyToLuaInstance(const luabind::Table& instance) override { instance.Set(FieldName, Data); }
+    void ApplyToLuaInstance(const interop::Table& instance) override { instance.Set(FieldName, Data); }
 
     T Data{};
 };
@@ -47,7 +47,7 @@ using LuaBindingStringData = LuaBindingValueData<std::string>;
 // Writes the object only while it is alive; otherwise warns and leaves the key as it was.
 class LuaBindingObjectData : public LuaBindingDataBase {
 public:
-    void ApplyToLuaInstance(const luabind::Table& instance) override;
+    void ApplyToLuaInstance(const interop::Table& instance) override;
 
     engine::Ref<engine::Object> Data;
 };
@@ -55,7 +55,7 @@ public:
 // A fresh Lua array on every apply; a destroyed or missing element leaves a hole at its index.
 class LuaBindingObjectArrayData : public LuaBindingDataBase {
 public:
-    void ApplyToLuaInstance(const luabind::Table& instance) override;
+    void ApplyToLuaInstance(const interop::Table& instance) override;
 
     std::vector<engine::Ref<engine::Object>> Data;
 };
@@ -63,7 +63,7 @@ public:
 // Writes the reference at the dotted path FieldName, whose intermediate tables must exist; disposes it at Destroy.
 class LuaBindingAssetReferenceData : public LuaBindingDataBase {
 public:
-    void ApplyToLuaInstance(const luabind::Table& instance) override;
+    void ApplyToLuaInstance(const interop::Table& instance) override;
     void Destroy() override;
 
     std::shared_ptr<Asset::AssetReference> Data;

@@ -64,7 +64,7 @@ engine::Routine AppStartUp::StartUp()
     engine::Log::Warning(BuildDeviceReport());
     // A program without its quality selector ends the start-up here: it is not started either. The quality name
     // picks the render-pipeline settings once they exist; a nil name picks none and the start-up goes on.
-    const auto qualitySelector = lua->Global().Get<luabind::Function>("Global_QualitySelector");
+    const auto qualitySelector = lua->Global().Get<interop::Function>("Global_QualitySelector");
     if (!qualitySelector)
         throw Corvane::InvalidOperationException("The Lua program has no Global_QualitySelector.");
     const engine::DeviceInfo& device = engine::DeviceInfo::Current();

@@ -2,7 +2,7 @@
 // registers an engine event with .Event(name, &T::event).
 #pragma once
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include "engine/event.h"
 
@@ -20,7 +20,7 @@ namespace Corvane::EngineEventLua {
 // One Lua function added to an engine event. Only the event's callback owns it, so it ends with its event (or its
 // removal) and nothing here keeps the function alive beyond that.
 struct Subscription {
-    luabind::Function function;
+    interop::Function function;
     engine::CallbackToken token = 0;
 };
 
@@ -44,7 +44,7 @@ public:
     // Tries the function's subscriptions on the event from the newest on with remove(token) until one succeeds. A
     // token the event no longer knows (cleared by the host, or removed while it runs) is dropped on the way.
     template <class RemoveToken>
-    bool RemoveNewest(const void* event, const luabind::Function& function, RemoveToken&& remove)
+    bool RemoveNewest(const void* event, const interop::Function& function, RemoveToken&& remove)
     {
         auto found = m_byEvent.find(event);
         if (found == m_byEvent.end())
@@ -81,7 +81,7 @@ private:
 };
 
 // An argument as it goes to the Lua handler: an object owned through std::shared_ptr goes co-owned, so a handler
-// that keeps it never holds a dangling object (nil if it is no longer owned); anything else as luabind pushes it.
+// that keeps it never holds a dangling object (nil if it is no longer owned); anything else as the binding layer pushes it.
 template <class T>
 decltype(auto) ForLua(T& value)
 {
@@ -96,8 +96,8 @@ decltype(auto) ForLua(T& value)
 } // namespace Corvane::EngineEventLua
 
 template <class... Args>
-struct luabind::EventTraits<engine::Event<Args...>> {
-    static void Add(engine::Event<Args...>& event, luabind::Function function)
+struct interop::EventTraits<engine::Event<Args...>> {
+    static void Add(engine::Event<Args...>& event, interop::Function function)
     {
         auto subscription = std::make_shared<Corvane::EngineEventLua::Subscription>();
         subscription->function = std::move(function);
@@ -110,7 +110,7 @@ struct luabind::EventTraits<engine::Event<Args...>> {
     }
 
     // Removes the last subscription of that function.
-    static bool Remove(engine::Event<Args...>& event, const luabind::Function& function)
+    static bool Remove(engine::Event<Args...>& event, const interop::Function& function)
     {
         return Corvane::EngineEventLua::Subscriptions::Instance().RemoveNewest(
             &event, function, [&event](engine::CallbackToken token) { return event.Remove(token); });

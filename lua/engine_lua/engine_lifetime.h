@@ -2,18 +2,18 @@
 // engine object class, and in every glue file that hands engine objects to Lua.
 #pragma once
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include "engine/object.h"
 
 template <>
-struct luabind::Lifetime<engine::Object> {
+struct interop::Lifetime<engine::Object> {
     static std::weak_ptr<const void> Token(const engine::Object& object) { return object.LifetimeToken(); }
 };
 
 // engine::Ref<T> travels as the object it points to (nil once destroyed).
 template <class T>
-struct luabind::Stack<engine::Ref<T>> {
+struct interop::Stack<engine::Ref<T>> {
     static constexpr bool kNullable = true;
     static void Push(lua_State* L, const engine::Ref<T>& value) { Stack<T*>::Push(L, value.Get()); }
     static engine::Ref<T> Check(lua_State* L, int index) { return engine::Ref<T>(Stack<T*>::Check(L, index)); }

@@ -1,7 +1,7 @@
 // Lua registration of the engine's value types: always copied into their own userdata.
 #include "lua/engine_lua/engine_types_lua.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include "engine/math.h"
 
@@ -9,14 +9,14 @@
 
 namespace Corvane {
 
-void RegisterEngineMath(luabind::State& lua)
+void RegisterEngineMath(interop::State& lua)
 {
     using engine::Color;
     using engine::Quaternion;
     using engine::Vector2;
     using engine::Vector3;
 
-    luabind::ValueClass<Vector2>(lua, "Engine.Vector2", "a 2D vector")
+    interop::ValueClass<Vector2>(lua, "Engine.Vector2", "a 2D vector")
         .Factory([](float x, float y) { return Vector2(x, y); }, "Engine.Vector2(x, y)")
         .Factory([] { return Vector2(); }, "Engine.Vector2(): zero")
         .Property("x", &Vector2::x, "v.x")
@@ -28,7 +28,7 @@ void RegisterEngineMath(luabind::State& lua)
         .MetaMethod("__sub", [](const Vector2& a, const Vector2& b) { return Vector2(a - b); }, "a - b")
         .MetaMethod("__tostring", [](const Vector2& v) { return fmt::format("({0}, {1})", v.x, v.y); }, "tostring(v)");
 
-    luabind::ValueClass<Vector3>(lua, "Engine.Vector3", "a 3D vector")
+    interop::ValueClass<Vector3>(lua, "Engine.Vector3", "a 3D vector")
         .Factory([](float x, float y, float z) { return Vector3(x, y, z); }, "Engine.Vector3(x, y, z)")
         .Factory([] { return Vector3(); }, "Engine.Vector3(): zero")
         .Property("x", &Vector3::x, "v.x")
@@ -45,13 +45,13 @@ void RegisterEngineMath(luabind::State& lua)
         .MetaMethod("__tostring", [](const Vector3& v) { return fmt::format("({0}, {1}, {2})", v.x, v.y, v.z); },
                     "tostring(v)");
 
-    luabind::ValueClass<Quaternion>(lua, "Engine.Quaternion", "a rotation")
+    interop::ValueClass<Quaternion>(lua, "Engine.Quaternion", "a rotation")
         .Static("Euler", static_cast<Quaternion (*)(float, float, float)>(&Quaternion::Euler),
                 "Engine.Quaternion.Euler(x, y, z): from angles in degrees")
         .StaticProperty("identity", [] { return Quaternion::Identity(); }, "Engine.Quaternion.identity")
         .Property("eulerAngles", &Quaternion::EulerAngles, "q.eulerAngles: the angles in degrees (read-only)");
 
-    luabind::ValueClass<Color>(lua, "Engine.Color", "a colour, channels 0..1")
+    interop::ValueClass<Color>(lua, "Engine.Color", "a colour, channels 0..1")
         .Factory([](float r, float g, float b, float a) { return Color(r, g, b, a); }, "Engine.Color(r, g, b, a)")
         .Factory([](float r, float g, float b) { return Color(r, g, b); }, "Engine.Color(r, g, b): opaque")
         .Property("r", &Color::r, "c.r")

@@ -16,7 +16,7 @@
 
 namespace Corvane {
 
-void RegisterEngineObjects(luabind::State& lua)
+void RegisterEngineObjects(interop::State& lua)
 {
     using engine::Component;
     using engine::GameObject;
@@ -24,12 +24,12 @@ void RegisterEngineObjects(luabind::State& lua)
     using engine::Transform;
     using engine::Vector3;
 
-    luabind::Class<Object>(lua, "Engine.Object", "anything the engine can destroy")
+    interop::Class<Object>(lua, "Engine.Object", "anything the engine can destroy")
         .Property("name", &Object::GetName, &Object::SetName, "obj.name")
         .Method("GetInstanceID", &Object::GetInstanceID, "obj:GetInstanceID(): never reused")
         .Static("Destroy", &Object::Destroy, "Engine.Object.Destroy(obj): at the end of the frame")
         .Static("IsAlive",
-                [](const luabind::Value& value) {
+                [](const interop::Value& value) {
                     try {
                         const Object* object = value.As<Object*>();
                         return object != nullptr && !object->IsDestroyed();
@@ -40,7 +40,7 @@ void RegisterEngineObjects(luabind::State& lua)
                 "Engine.Object.IsAlive(obj): false for nil, a destroyed object or anything else")
         .MetaMethod("__eq", [](const Object& a, const Object& b) { return &a == &b; }, "a == b: the same object");
 
-    luabind::Class<GameObject, Object>(lua, "Engine.GameObject", "an object of the scene graph")
+    interop::Class<GameObject, Object>(lua, "Engine.GameObject", "an object of the scene graph")
         .Static("Create", [](std::string name) { return GameObject::Create(std::move(name)); },
                 "Engine.GameObject.Create(name): a new root object")
         .Property("transform", &GameObject::GetTransform, "go.transform (read-only)")
@@ -49,11 +49,11 @@ void RegisterEngineObjects(luabind::State& lua)
         .Property("layer", &GameObject::GetLayer, &GameObject::SetLayer, "go.layer")
         .Method("SetActive", &GameObject::SetActive, "go:SetActive(active)");
 
-    luabind::Class<Component, Object>(lua, "Engine.Component", "a part of an engine object")
+    interop::Class<Component, Object>(lua, "Engine.Component", "a part of an engine object")
         .Property("gameObject", &Component::GetGameObject, "c.gameObject (read-only)")
         .Property("transform", &Component::GetTransform, "c.transform (read-only)");
 
-    luabind::Class<Transform, Component>(lua, "Engine.Transform", "position, rotation, scale and children")
+    interop::Class<Transform, Component>(lua, "Engine.Transform", "position, rotation, scale and children")
         .Property("parent", &Transform::GetParent, "t.parent (read-only; see SetParent)")
         .Method("SetParent", [](Transform& t, Transform* parent) { t.SetParent(parent); },
                 "t:SetParent(parent): keeps the world position")
@@ -74,23 +74,23 @@ void RegisterEngineObjects(luabind::State& lua)
                   "t.localEulerAngles (degrees)")
         .Property("localRotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation, "t.localRotation");
 
-    luabind::Class<engine::Scene, Object>(lua, "Engine.Scene", "a loaded scene of the engine")
+    interop::Class<engine::Scene, Object>(lua, "Engine.Scene", "a loaded scene of the engine")
         .Property("rootCount", [](const engine::Scene& scene) { return static_cast<lua_Integer>(scene.GetRootCount()); },
                   "scene.rootCount (read-only)")
         .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded (read-only)");
 
-    luabind::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
+    interop::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
         .Property("text", &engine::TextAsset::GetText, "asset.text (read-only)");
-    luabind::Class<engine::Sprite, Object>(lua, "Engine.Sprite", "a rectangle of a texture");
+    interop::Class<engine::Sprite, Object>(lua, "Engine.Sprite", "a rectangle of a texture");
     // The other assets an asset reference hands out; Lua passes them on to the host as they are.
-    luabind::Class<engine::Shader, Object>(lua, "Engine.Shader", "a shader");
-    luabind::Class<engine::Material, Object>(lua, "Engine.Material", "a shader with its properties");
-    luabind::Class<engine::Texture, Object>(lua, "Engine.Texture", "an image on the graphics device");
-    luabind::Class<engine::Texture2D, engine::Texture>(lua, "Engine.Texture2D", "a 2D texture");
-    luabind::Class<engine::Texture3D, engine::Texture>(lua, "Engine.Texture3D", "a 3D texture");
-    luabind::Class<engine::Mesh, Object>(lua, "Engine.Mesh", "a mesh");
-    luabind::Class<engine::AudioClip, Object>(lua, "Engine.AudioClip", "a sound");
-    luabind::Class<engine::AnimationClip, Object>(lua, "Engine.AnimationClip", "an animation");
+    interop::Class<engine::Shader, Object>(lua, "Engine.Shader", "a shader");
+    interop::Class<engine::Material, Object>(lua, "Engine.Material", "a shader with its properties");
+    interop::Class<engine::Texture, Object>(lua, "Engine.Texture", "an image on the graphics device");
+    interop::Class<engine::Texture2D, engine::Texture>(lua, "Engine.Texture2D", "a 2D texture");
+    interop::Class<engine::Texture3D, engine::Texture>(lua, "Engine.Texture3D", "a 3D texture");
+    interop::Class<engine::Mesh, Object>(lua, "Engine.Mesh", "a mesh");
+    interop::Class<engine::AudioClip, Object>(lua, "Engine.AudioClip", "a sound");
+    interop::Class<engine::AnimationClip, Object>(lua, "Engine.AnimationClip", "an animation");
 }
 
 } // namespace Corvane

@@ -1,18 +1,18 @@
 // Registration of the engine types the host hands to Lua, under "Engine".
 #pragma once
 
-namespace luabind {
+namespace interop {
 class State;
 }
 
 namespace Corvane {
 
 // Engine.Vector2, Engine.Vector3, Engine.Quaternion, Engine.Color.
-void RegisterEngineMath(luabind::State& lua);
+void RegisterEngineMath(interop::State& lua);
 // Engine.Object, Engine.GameObject, Engine.Component, Engine.Transform, Engine.Scene and the asset types (Engine.TextAsset,
 // Engine.Sprite, Engine.Material, ...).
-void RegisterEngineObjects(luabind::State& lua);
+void RegisterEngineObjects(interop::State& lua);
 // Engine.Application, Engine.AsyncOperation, Engine.Screen, Engine.Time.
-void RegisterEngineApplication(luabind::State& lua);
+void RegisterEngineApplication(interop::State& lua);
 
 } // namespace Corvane

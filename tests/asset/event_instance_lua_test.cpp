@@ -5,7 +5,7 @@
 
 #include "lua/host_types.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include <gmock/gmock.h>
 
@@ -25,7 +25,7 @@ protected:
         return lua.DoString(code, "test").front().As<T>();
     }
 
-    luabind::State lua;
+    interop::State lua;
 };
 
 TEST_F(EventInstanceLuaTest, TheValueIsTheSelectedFieldOrNil)

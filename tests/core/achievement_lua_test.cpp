@@ -1,7 +1,7 @@
 // The achievement and sign-in classes as the Lua program reaches them.
 #include "lua/host_types.h"
 
-#include "luabind/luabind.h"
+#include "lua_interop/interop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 TEST(AchievementLua, AGeneratedAchievementKeepsWhatLuaWrites)
 {
-    luabind::State lua;
+    interop::State lua;
     Corvane::RegisterHostTypes(lua);
 
     const bool kept = lua.DoString("local a = Game.Achievement.Achievement.GenerateAchievement('first_win')\n"

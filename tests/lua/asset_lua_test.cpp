@@ -141,7 +141,7 @@ TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
     EXPECT_EQ(Lua().Get<std::string>("text"), "hello");
     EXPECT_TRUE(Lua().Get<bool>("same"));
     EXPECT_TRUE(Lua().Get<bool>("removed"));
-    EXPECT_TRUE(Lua().Get<luabind::Value>("lateCalled").IsNil());
+    EXPECT_TRUE(Lua().Get<interop::Value>("lateCalled").IsNil());
     EXPECT_TRUE(Eval<bool>("return handle.IsDone and handle.Progress == 1"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(AssetLuaTest, ACancelledLoadCallsNoHandler)
                    "handle.Cancel = true",
                    "cancel");
     Frames(3);
-    EXPECT_TRUE(Lua().Get<luabind::Value>("called").IsNil());
+    EXPECT_TRUE(Lua().Get<interop::Value>("called").IsNil());
 }
 
 // The loaded template's context is ready at once; the one by GUID waits for its load. Budget 0: one per frame, in
@@ -186,7 +186,7 @@ TEST_F(AssetLuaTest, InstantiateAsyncHandsEachInstanceToItsCallback)
     Frames(4);
     EXPECT_TRUE(Eval<bool>("return #made == 3 and made[2].name == 'Badge(Clone)' and made[2].transform.parent == nil\n"
                            "  and made[3].transform.parent == parent.transform"));
-    EXPECT_TRUE(Lua().Get<luabind::Value>("droppedCalled").IsNil());
+    EXPECT_TRUE(Lua().Get<interop::Value>("droppedCalled").IsNil());
 
     Lua().DoString("for _, instance in ipairs(made) do Corvane.Asset.AssetService.Recycle(instance) end\n"
                    "template:Dispose(); byGuid:Dispose()",
@@ -203,7 +203,7 @@ TEST_F(AssetLuaTest, ACancelledContextIsDroppedWithoutAnInstance)
                    "cancel");
     Frames(2);
     EXPECT_TRUE(Lua().Get<bool>("cancelled"));
-    EXPECT_TRUE(Lua().Get<luabind::Value>("called").IsNil());
+    EXPECT_TRUE(Lua().Get<interop::Value>("called").IsNil());
     EXPECT_EQ(Asset::AssetService::Get()->PendingInstantiateCount(), 0u);
     Lua().DoString("template:Dispose()", "clean up");
 }

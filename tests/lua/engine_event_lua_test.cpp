@@ -27,7 +27,7 @@ struct Signal : std::enable_shared_from_this<Signal> {
 } // namespace
 
 template <>
-struct luabind::Lifetime<Beacon> {
+struct interop::Lifetime<Beacon> {
     static std::weak_ptr<const void> Token(const Beacon& beacon) { return beacon.life; }
 };
 
@@ -37,8 +37,8 @@ class EngineEventLuaTest : public ::testing::Test {
 protected:
     EngineEventLuaTest()
     {
-        luabind::Class<Beacon>(lua, "Test.Beacon").Event("Pulse", &Beacon::Pulse);
-        luabind::Class<Signal>(lua, "Test.Signal")
+        interop::Class<Beacon>(lua, "Test.Beacon").Event("Pulse", &Beacon::Pulse);
+        interop::Class<Signal>(lua, "Test.Signal")
             .Property("value", &Signal::value)
             .Event("Fired", &Signal::Fired);
         lua.DoString("seen = {}\n"
@@ -51,7 +51,7 @@ protected:
         return lua.DoString("return table.concat(seen, ' ')", "seen").front().As<std::string>();
     }
 
-    luabind::State lua;
+    interop::State lua;
     CorvaneTest::LogCapture log;
 };
 
@@ -161,8 +161,8 @@ TEST_F(EngineEventLuaTest, AnEventOutlivingItsLuaStateCallsNothing)
 {
     Beacon beacon;
     {
-        luabind::State closing;
-        luabind::Class<Beacon>(closing, "Test.Beacon").Event("Pulse", &Beacon::Pulse);
+        interop::State closing;
+        interop::Class<Beacon>(closing, "Test.Beacon").Event("Pulse", &Beacon::Pulse);
         closing.Set("beacon", &beacon);
         closing.DoString("beacon.Pulse:Add(function() end)", "add");
     }

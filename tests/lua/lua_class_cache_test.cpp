@@ -22,7 +22,7 @@ protected:
                        "classes");
     }
 
-    luabind::Table Class(const char* name) const { return Lua().Get<luabind::Table>(name); }
+    interop::Table Class(const char* name) const { return Lua().Get<interop::Table>(name); }
     LuaUtil::LuaClassCache& Cache() const { return *LuaVM::LuaClassCache(); }
 
     std::shared_ptr<LuaVM> m_host;
@@ -49,7 +49,7 @@ TEST_F(LuaClassCacheTest, AnUndeclaredParentFailsInTheDeclaringCode)
         Lua().DoString("local ok, message = pcall(class, 'Orphan', {}); return message", "orphan").front().As<std::string>();
 
     EXPECT_THAT(failure, HasSubstr("parent"));
-    EXPECT_EQ(Cache().TryGetClass(Lua().Get<luabind::Table>("Orphan")), nullptr);
+    EXPECT_EQ(Cache().TryGetClass(Lua().Get<interop::Table>("Orphan")), nullptr);
 }
 
 TEST_F(LuaClassCacheTest, ADeclarationRepeatedFailsAndTheParentListsTheClassTwice)
@@ -63,7 +63,7 @@ TEST_F(LuaClassCacheTest, MethodsAreFoundThroughInheritanceAndByPath)
 {
     auto* grandchild = Cache().TryGetClass(Class("Grandchild"));
 
-    EXPECT_EQ(grandchild->GetLuaMethod<luabind::Function>("greet").Call<std::string>(), "parent");
+    EXPECT_EQ(grandchild->GetLuaMethod<interop::Function>("greet").Call<std::string>(), "parent");
     EXPECT_EQ(grandchild->GetLuaMethod<std::function<std::string()>>("nested.deep")(), "deep");
 }
 
@@ -71,25 +71,25 @@ TEST_F(LuaClassCacheTest, AMissIsCachedTooAndAMethodAddedLaterIsNeverSeen)
 {
     auto* child = Cache().TryGetClass(Class("Child"));
 
-    EXPECT_FALSE(child->GetLuaMethod<luabind::Function>("awake"));
+    EXPECT_FALSE(child->GetLuaMethod<interop::Function>("awake"));
     Lua().DoString("function Child:awake() end", "late");
-    EXPECT_FALSE(child->GetLuaMethod<luabind::Function>("awake"));
+    EXPECT_FALSE(child->GetLuaMethod<interop::Function>("awake"));
 }
 
 TEST_F(LuaClassCacheTest, ANameKeepsTheTypeOfItsFirstLookup)
 {
     auto* child = Cache().TryGetClass(Class("Child"));
 
-    EXPECT_TRUE(child->GetLuaMethod<luabind::Function>("greet"));
+    EXPECT_TRUE(child->GetLuaMethod<interop::Function>("greet"));
     EXPECT_FALSE(child->GetLuaMethod<std::function<std::string()>>("greet"));
-    EXPECT_TRUE(child->GetLuaMethod<luabind::Function>("greet"));
+    EXPECT_TRUE(child->GetLuaMethod<interop::Function>("greet"));
 }
 
 TEST_F(LuaClassCacheTest, AValueThatIsNoFunctionIsNoMethod)
 {
     Lua().DoString("Child.count = 3", "field");
 
-    EXPECT_FALSE(Cache().TryGetClass(Class("Child"))->GetLuaMethod<luabind::Function>("count"));
+    EXPECT_FALSE(Cache().TryGetClass(Class("Child"))->GetLuaMethod<interop::Function>("count"));
 }
 
 // Lookups never fail: a Lua error on the way is logged and the name is a miss.
@@ -101,8 +101,8 @@ TEST_F(LuaClassCacheTest, ALookupThatRaisesInLuaIsALoggedMiss)
     auto* child = Cache().TryGetClass(Class("Child"));
 
     for (const char* name : {"count.method", "guarded.method"}) {
-        luabind::Function method;
-        EXPECT_NO_THROW(method = child->GetLuaMethod<luabind::Function>(name)) << name;
+        interop::Function method;
+        EXPECT_NO_THROW(method = child->GetLuaMethod<interop::Function>(name)) << name;
         EXPECT_FALSE(method) << name;
     }
     const std::vector<std::string> failures = log.Messages(engine::LogType::Exception);

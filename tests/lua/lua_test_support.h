@@ -46,7 +46,7 @@ protected:
         return host;
     }
 
-    luabind::State& Lua() const { return *Corvane::LuaVM::Default(); }
+    interop::State& Lua() const { return *Corvane::LuaVM::Default(); }
 
     // Runs Lua code in the globals and gives its first result as T.
     template <class T>
@@ -59,7 +59,7 @@ protected:
     std::vector<std::string> TraceLines() const
     {
         std::vector<std::string> lines;
-        const auto table = Lua().Get<luabind::Table>("Trace.lines");
+        const auto table = Lua().Get<interop::Table>("Trace.lines");
         for (lua_Integer i = 1; i <= table.Length(); ++i)
             lines.push_back(table.Get<std::string>(i));
         return lines;

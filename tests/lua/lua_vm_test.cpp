@@ -30,7 +30,7 @@ TEST_F(LuaVMTest, InitializeLoadsTheBaseModulesAndKeepsTheProgramsHandles)
     EXPECT_TRUE(host->OnDestroy());
     EXPECT_TRUE(host->OnClearCache());
     // "base.LuaBindingBase" declared its class through the callback that "base.class" was given.
-    EXPECT_NE(LuaVM::GetLuaClass(Lua().Get<luabind::Table>("LuaBindingBase")), nullptr);
+    EXPECT_NE(LuaVM::GetLuaClass(Lua().Get<interop::Table>("LuaBindingBase")), nullptr);
     EXPECT_GT(host->Memory(), 0);
     EXPECT_EQ(host->ServiceType(), 12);
 }
@@ -121,14 +121,14 @@ TEST_F(LuaVMTest, LoadFileAtPathPassesTheNameAsDataNotAsCode)
     Lua().Set("Injected", false);
 
     for (const std::string name : {"x') Injected = true --", "x'", "x\"]] Injected = true --[["}) {
-        EXPECT_THROW(host->LoadFileAtPath(name), luabind::LuaError) << name;
+        EXPECT_THROW(host->LoadFileAtPath(name), interop::LuaError) << name;
         EXPECT_FALSE(Lua().Get<bool>("Injected")) << name;
     }
     EXPECT_EQ(log.Count(engine::LogType::Warning, "x') Injected = true --.lua not found in packed lua."), 1);
 
-    const std::vector<luabind::Value> results = host->LoadFileAtPath("ui.main");
+    const std::vector<interop::Value> results = host->LoadFileAtPath("ui.main");
     ASSERT_FALSE(results.empty());
-    EXPECT_EQ(results.front().As<luabind::Table>().Get<std::string>("source"), "@ui/main.lua");
+    EXPECT_EQ(results.front().As<interop::Table>().Get<std::string>("source"), "@ui/main.lua");
 }
 
 TEST_F(LuaVMTest, PrintWarnAndErrorWriteToTheEngineLog)
@@ -243,7 +243,7 @@ TEST_F(LuaVMTest, UpdateFreesWhatHandlesDroppedOnOtherThreadsHeld)
 {
     const auto host = StartHost();
     Lua().DoString("weak = setmetatable({}, { __mode = 'v' }); weak[1] = {}", "weak");
-    auto held = std::make_unique<luabind::Table>(Eval<luabind::Table>("return weak[1]"));
+    auto held = std::make_unique<interop::Table>(Eval<interop::Table>("return weak[1]"));
     const auto collectedNow = [this] {
         Lua().CollectGarbage();
         return Eval<bool>("return weak[1] == nil");

@@ -40,7 +40,7 @@ protected:
     }
 
     std::shared_ptr<LuaVM> m_host;
-    luabind::Table m_instance;
+    interop::Table m_instance;
 };
 
 TEST_F(LuaBindingDataTest, PlainKindsKeepTheirLuaTypes)

@@ -1,0 +1,231 @@
+// Conversions between host values and the Lua stack: one Stack<T> per host type.
+//
+// Stack<T>::Push(L, v) pushes one value; Stack<T>::Check(L, i) converts the value at i or throws ArgError;
+// Stack<T>::Match(L, i) rates it for overload choice: 0 does not convert, 1 converts, 2 is the exact kind.
+// kNullable marks types that take nil (and a missing argument).
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "lua_interop/error.h"
+#include "lua_interop/fwd.h"
+
+namespace interop {
+
+namespace detail {
+template <class T>
+struct ObjectStack; // registered host classes: object.h
+} // namespace detail
+
+// Any class type without a conversion of its own is a registered host class, carried as userdata.
+template <class T>
+struct Stack : detail::ObjectStack<T> {};
+
+namespace detail {
+
+// The type name Lua would print for the value at index ("no value", "number", "Engine.GameObject").
+std::string TypeName(lua_State* L, int index);
+
+[[noreturn]] void ThrowTypeError(lua_State* L, int index, std::string_view expected);
+
+// An integer at index; a float with an integral value passes.
+lua_Integer CheckIntegerSlow(lua_State* L, int index);
+inline lua_Integer CheckInteger(lua_State* L, int index)
+{
+    if (lua_isinteger(L, index))
+        return lua_tointeger(L, index);
+    return CheckIntegerSlow(L, index);
+}
+int MatchInteger(lua_State* L, int index);
+[[noreturn]] void ThrowOutOfRange(int index);
+
+template <class T>
+concept Nullable = requires { requires Stack<T>::kNullable; };
+
+template <class T>
+concept Object = std::is_class_v<T> && requires { requires Stack<T>::kIsObject; };
+
+template <class T>
+using Bare = std::remove_cvref_t<T>;
+
+// Pushes a host value. An lvalue of a host class goes as the object itself, an rvalue as a copy.
+template <class T>
+void PushArg(lua_State* L, T&& value)
+{
+    if constexpr (std::is_lvalue_reference_v<T> && Object<Bare<T>>)
+        ObjectStack<Bare<T>>::PushRef(L, const_cast<Bare<T>&>(value));
+    else
+        Stack<Bare<T>>::Push(L, std::forward<T>(value));
+}
+
+// Conversion for host-side reads (handles, results): a mismatch is a TypeError, not an argument error.
+template <class T>
+T ToHost(lua_State* L, int index)
+{
+    try {
+        return Stack<T>::Check(L, index);
+    } catch (const ArgError& e) {
+        throw TypeError(e.what());
+    }
+}
+
+} // namespace detail
+
+template <>
+struct Stack<bool> {
+    static void Push(lua_State* L, bool value) { lua_pushboolean(L, value); }
+    static bool Check(lua_State* L, int index)
+    {
+        if (lua_type(L, index) != LUA_TBOOLEAN)
+            detail::ThrowTypeError(L, index, "boolean");
+        return lua_toboolean(L, index) != 0;
+    }
+    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN ? 2 : 0; }
+};
+
+template <std::integral T>
+struct Stack<T> {
+    // Unsigned 64-bit values above the signed range wrap, as Lua's own unsigned operations read them.
+    static void Push(lua_State* L, T value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
+    static T Check(lua_State* L, int index)
+    {
+        lua_Integer value = detail::CheckInteger(L, index);
+        if constexpr (sizeof(T) >= sizeof(lua_Integer)) {
+            return static_cast<T>(value);
+        } else {
+            if (std::cmp_less(value, std::numeric_limits<T>::min()) || std::cmp_greater(value, std::numeric_limits<T>::max()))
+                detail::ThrowOutOfRange(index);
+            return static_cast<T>(value);
+        }
+    }
+    static int Match(lua_State* L, int index) { return detail::MatchInteger(L, index); }
+};
+
+template <std::floating_point T>
+struct Stack<T> {
+    static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+    static T Check(lua_State* L, int index)
+    {
+        if (lua_type(L, index) != LUA_TNUMBER)
+            detail::ThrowTypeError(L, index, "number");
+        return static_cast<T>(lua_tonumber(L, index));
+    }
+    static int Match(lua_State* L, int index)
+    {
+        if (lua_type(L, index) != LUA_TNUMBER)
+            return 0;
+        return lua_isinteger(L, index) ? 1 : 2;
+    }
+};
+
+template <class T>
+    requires std::is_enum_v<T>
+struct Stack<T> {
+    using Underlying = std::underlying_type_t<T>;
+    static void Push(lua_State* L, T value) { Stack<Underlying>::Push(L, static_cast<Underlying>(value)); }
+    static T Check(lua_State* L, int index) { return static_cast<T>(Stack<Underlying>::Check(L, index)); }
+    static int Match(lua_State* L, int index) { return Stack<Underlying>::Match(L, index); }
+};
+
+template <>
+struct Stack<std::string_view> {
+    static void Push(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }
+    // Points into the Lua string: valid while the value stays on the stack.
+    static std::string_view Check(lua_State* L, int index)
+    {
+        if (lua_type(L, index) != LUA_TSTRING)
+            detail::ThrowTypeError(L, index, "string");
+        std::size_t size = 0;
+        const char* data = lua_tolstring(L, index, &size);
+        return {data, size};
+    }
+    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING ? 2 : 0; }
+};
+
+template <>
+struct Stack<std::string> {
+    static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+    static std::string Check(lua_State* L, int index) { return std::string(Stack<std::string_view>::Check(L, index)); }
+    static int Match(lua_State* L, int index) { return Stack<std::string_view>::Match(L, index); }
+};
+
+// A null pointer travels as nil.
+template <>
+struct Stack<const char*> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const char* value)
+    {
+        if (value)
+            lua_pushstring(L, value);
+        else
+            lua_pushnil(L);
+    }
+    static const char* Check(lua_State* L, int index)
+    {
+        if (lua_isnoneornil(L, index))
+            return nullptr;
+        return Stack<std::string_view>::Check(L, index).data();
+    }
+    static int Match(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 1 : Stack<std::string_view>::Match(L, index); }
+};
+
+template <>
+struct Stack<char*> {
+    static void Push(lua_State* L, const char* value) { Stack<const char*>::Push(L, value); }
+};
+
+// String literals and character arrays, pushed up to their first NUL (lua_pushstring caches by address).
+template <std::size_t N>
+struct Stack<char[N]> {
+    static void Push(lua_State* L, const char* value) { lua_pushstring(L, value); }
+};
+
+template <>
+struct Stack<std::nullptr_t> {
+    static void Push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
+};
+
+// Bytes travel as Lua strings, NULs included.
+template <>
+struct Stack<Bytes> {
+    static void Push(lua_State* L, const Bytes& value)
+    {
+        lua_pushlstring(L, reinterpret_cast<const char*>(value.data()), value.size());
+    }
+    static Bytes Check(lua_State* L, int index)
+    {
+        std::string_view text = Stack<std::string_view>::Check(L, index);
+        return Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), reinterpret_cast<const std::uint8_t*>(text.data()) + text.size());
+    }
+    static int Match(lua_State* L, int index) { return Stack<std::string_view>::Match(L, index); }
+};
+
+// Nothing travels as nil: std::optional<std::string> is the nullable string ("" stays "").
+template <class T>
+struct Stack<std::optional<T>> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const std::optional<T>& value)
+    {
+        if (value)
+            Stack<T>::Push(L, *value);
+        else
+            lua_pushnil(L);
+    }
+    static std::optional<T> Check(lua_State* L, int index)
+    {
+        if (lua_isnoneornil(L, index))
+            return std::nullopt;
+        return Stack<T>::Check(L, index);
+    }
+    static int Match(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 2 : Stack<T>::Match(L, index); }
+};
+
+} // namespace interop

@@ -1,0 +1,163 @@
+// The customisation points the host uses: lifetime tokens through a base, own conversions, own event types,
+// shared ownership, raw functions and static properties.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/lua_interop/interop_test_support.h"
+
+namespace {
+
+// An engine-like object: destroyed by its owner, watched through a token.
+class Thing {
+public:
+    virtual ~Thing() = default;
+    std::weak_ptr<const void> Token() const { return m_alive; }
+    void Destroy() { m_alive.reset(); }
+    virtual std::string Name() const { return "thing"; }
+
+private:
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+class Widget : public Thing {
+public:
+    std::string Name() const override { return "widget"; }
+};
+
+// A weak handle type of the host, converted through the pointer it holds.
+template <class T>
+struct WeakRef {
+    T* pointer = nullptr;
+};
+
+// An event type of the host's own.
+struct Signal {
+    std::vector<interop::Function> handlers;
+};
+
+struct Shared : std::enable_shared_from_this<Shared> {
+    int value = 0;
+    interop::Function onDone;
+};
+
+int g_count = 3;
+
+} // namespace
+
+template <>
+struct interop::Lifetime<Thing> {
+    static std::weak_ptr<const void> Token(const Thing& thing) { return thing.Token(); }
+};
+
+template <class T>
+struct interop::Stack<WeakRef<T>> {
+    static constexpr bool kNullable = true;
+    static void Push(lua_State* L, const WeakRef<T>& ref) { Stack<T*>::Push(L, ref.pointer); }
+    static WeakRef<T> Check(lua_State* L, int index) { return {Stack<T*>::Check(L, index)}; }
+    static int Match(lua_State* L, int index) { return Stack<T*>::Match(L, index); }
+};
+
+template <>
+struct interop::EventTraits<Signal> {
+    static void Add(Signal& signal, interop::Function f) { signal.handlers.push_back(std::move(f)); }
+    static bool Remove(Signal& signal, const interop::Function& f) { return std::erase(signal.handlers, f) > 0; }
+};
+
+namespace {
+
+using interop::testing::LuaTest;
+
+class ExtensionTest : public LuaTest {
+protected:
+    ExtensionTest()
+    {
+        interop::Class<Thing>(lua, "Engine.Thing").Method("Name", &Thing::Name);
+        interop::Class<Widget, Thing>(lua, "Engine.Widget").Event("Clicked", [this](Widget&) -> Signal& { return clicked; });
+        interop::Class<Shared>(lua, "Test.Shared")
+            .Constructor<>()
+            .Property("value", &Shared::value)
+            .Property("OnDone", &Shared::onDone)
+            .StaticProperty("Count", [] { return g_count; }, [](int n) { g_count = n; });
+        interop::Namespace(lua, "Test")
+            .Function("GetWidget", [this] { return WeakRef<Widget>{&widget}; })
+            .Function("IsWidget", [this](WeakRef<Widget> ref) { return ref.pointer == &widget; })
+            .Function("Keep", [this](std::shared_ptr<Shared> s) { kept = std::move(s); })
+            .Function("MakeOwned", [] { return std::make_unique<Shared>(); })
+            .Function("Top", [](lua_State* L, int n) { return lua_gettop(L) + n; })
+            .Function("Raw", [](lua_State* L) {
+                lua_pushinteger(L, lua_gettop(L));
+                lua_pushliteral(L, "raw");
+                return 2;
+            });
+    }
+
+    Widget widget;
+    Signal clicked;
+    std::shared_ptr<Shared> kept;
+};
+
+TEST_F(ExtensionTest, ALifetimeTokenOfABaseGuardsTheDerivedObjects)
+{
+    Run("w = Test.GetWidget()");
+    EXPECT_EQ(Eval<std::string>("getmetatable(w).__name"), "Engine.Widget");
+    EXPECT_EQ(Eval<std::string>("w:Name()"), "widget");
+    EXPECT_TRUE(Eval<bool>("Test.IsWidget(w)"));
+    widget.Destroy();
+    EXPECT_THAT(ErrorOf("w:Name()"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
+    EXPECT_THAT(ErrorOf("Test.IsWidget(w)"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
+}
+
+TEST_F(ExtensionTest, HostEventTypesTakeLuaHandlers)
+{
+    Run("f = function() end; Test.GetWidget().Clicked:Add(f)");
+    ASSERT_EQ(clicked.handlers.size(), 1u);
+    EXPECT_EQ(clicked.handlers[0], lua.Get<interop::Function>("f"));
+    EXPECT_TRUE(Eval<bool>("Test.GetWidget().Clicked:Remove(f)"));
+    EXPECT_TRUE(clicked.handlers.empty());
+}
+
+TEST_F(ExtensionTest, SharedObjectsAreCoOwnedByLua)
+{
+    Run("s = Test.Shared(); s.value = 4; Test.Keep(s)");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value, 4);
+    Run("s = nil");
+    lua.CollectGarbage();
+    EXPECT_EQ(kept.use_count(), 1); // Lua let go; the host still owns it
+    kept->value = 9;
+    Run("Test.Keep(Test.MakeOwned())");
+    EXPECT_EQ(kept->value, 0);
+}
+
+TEST(ExtensionClose, ObjectsLuaOwnsMayHoldHandlesWhenTheStateCloses)
+{
+    std::weak_ptr<Shared> watched;
+    {
+        interop::State lua;
+        interop::Class<Shared>(lua, "Test.Shared").Constructor<>().Property("OnDone", &Shared::onDone);
+        interop::Namespace(lua, "Test").Function("Watch", [&](std::shared_ptr<Shared> s) { watched = s; });
+        lua.DoString("keep = Test.Shared(); keep.OnDone = function() end; Test.Watch(keep)");
+        EXPECT_FALSE(watched.expired());
+    }
+    EXPECT_TRUE(watched.expired()); // collected while closing; its handle was released into the closing state
+}
+
+TEST_F(ExtensionTest, RawFunctionsAndTheStateParameter)
+{
+    EXPECT_EQ(Eval<int>("Test.Top(10)"), 11);
+    Run("n, tag = Test.Raw(1, 2, 3)");
+    EXPECT_EQ(lua.Get<int>("n"), 3);
+    EXPECT_EQ(lua.Get<std::string>("tag"), "raw");
+}
+
+TEST_F(ExtensionTest, StaticPropertiesLiveOnTheClassTable)
+{
+    EXPECT_EQ(Eval<int>("Test.Shared.Count"), 3);
+    Run("Test.Shared.Count = 8");
+    EXPECT_EQ(g_count, 8);
+    Run("Test.Shared.Other = 1"); // a plain field of the class table
+    EXPECT_EQ(Eval<int>("Test.Shared.Other"), 1);
+}
+
+} // namespace
