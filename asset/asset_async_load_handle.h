@@ -1,7 +1,7 @@
 // AssetAsyncLoadHandle: one asynchronous load, with progress, cancellation, a completion event and a routine wait.
 #pragma once
 
-#include "engine/assets/catalog_handle.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/event.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "core/stat_service.h"
 
 #include "engine/application.h"
-#include "engine/assets/resources.h"
+#include "engine/catalog/resources.h"
 #include "engine/log.h"
 #include "engine/time.h"
 

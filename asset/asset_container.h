@@ -1,7 +1,7 @@
 // AssetContainer: the counted cache, found by load operation, and the per-frame sweep that frees what nobody holds.
 #pragma once
 
-#include "engine/assets/catalog_handle.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/event.h"
 
 #include <cstddef>

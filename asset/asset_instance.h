@@ -3,7 +3,7 @@
 
 #include "asset/asset_ref_object.h"
 
-#include "engine/assets/catalog_handle.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/object.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "core/engine_extensions.h"
 
-#include "engine/assets/instantiate.h"
+#include "engine/documents/instantiate.h"
 #include "engine/scene.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
 #include "engine/assets/sprite.h"

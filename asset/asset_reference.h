@@ -4,10 +4,10 @@
 
 #include "core/i_disposable.h"
 
-#include "engine/assets/asset_type.h"
-#include "engine/assets/catalog_guid_reference.h"
-#include "engine/assets/catalog_handle.h"
-#include "engine/assets/field_traits.h"
+#include "engine/documents/asset_type.h"
+#include "engine/catalog/catalog_guid_reference.h"
+#include "engine/catalog/catalog_handle.h"
+#include "engine/documents/field_traits.h"
 #include "engine/event.h"
 #include "engine/game_object.h"
 #include "engine/math.h"

@@ -10,8 +10,8 @@
 #include "core/errors.h"
 #include "core/global_coroutine_runner_service.h"
 
-#include "engine/assets/catalog.h"
-#include "engine/assets/resources.h"
+#include "engine/catalog/catalog.h"
+#include "engine/catalog/resources.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene.h"

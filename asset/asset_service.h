@@ -12,11 +12,11 @@
 #include "core/i_service.h"
 
 #include "engine/assets/animation_assets.h"
-#include "engine/assets/asset_type.h"
+#include "engine/documents/asset_type.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"

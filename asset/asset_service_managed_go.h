@@ -2,7 +2,7 @@
 // instance back (destroyed, or cached in its pool).
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/component.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "core/event_instance.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 
 namespace Corvane::Asset {
 

@@ -2,7 +2,7 @@
 // event or when stopped.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/behaviour.h"
 #include "engine/object.h"
 #include "engine/render/particle_system.h"

@@ -4,7 +4,7 @@
 
 #include "asset/packed_sprite.h"
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/behaviour.h"
 #include "engine/event.h"
 #include "engine/object.h"

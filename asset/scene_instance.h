@@ -1,7 +1,7 @@
 // SceneInstance: the result of a scene load through the asset service.
 #pragma once
 
-#include "engine/assets/catalog_handle.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 

@@ -1,7 +1,7 @@
 // Display components that show a sprite named by a key: hidden while it loads, shown with it once it is there.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/sprite.h"
 #include "engine/behaviour.h"
 #include "engine/object.h"

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 
-#include "engine/assets/instantiate.h"
+#include "engine/documents/instantiate.h"
 #include "engine/log.h"
 
 namespace Corvane::Asset {

@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 
 #include <fmt/format.h>
 

@@ -3,8 +3,8 @@
 
 #include "asset/asset_reference.h"
 
-#include "engine/assets/field_list.h"
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/field_list.h"
+#include "engine/documents/scriptable_object.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "core/stat_service.h"
 
 #include "engine/application.h"
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/assets/text_asset.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"

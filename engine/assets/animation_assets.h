@@ -1,7 +1,7 @@
 // AnimationClip and AnimatorController: named records for animators and asset loads; nothing is sampled.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/object.h"
 
 #include <string>

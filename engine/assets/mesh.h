@@ -1,7 +1,7 @@
 // Mesh: only what draws and statistics read (vertex and sub-mesh counts, bounds); no vertex data.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/math.h"
 #include "engine/object.h"
 

@@ -1,7 +1,7 @@
 // Sprite: a rectangle of a texture with a pivot; SpriteAtlas: a set of sprites found by name.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/texture.h"
 #include "engine/math.h"
 #include "engine/object.h"

@@ -1,7 +1,7 @@
 // ParticleSystem: emission state and a live-particle count that tests set; no particles are simulated.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/component.h"
 
 namespace engine {

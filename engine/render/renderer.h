@@ -1,7 +1,7 @@
 // Renderer: the base of components that draw, with an enabled flag and a shared material.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/material.h"
 #include "engine/component.h"
 

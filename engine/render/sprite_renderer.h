@@ -1,7 +1,7 @@
 // SpriteRenderer: a renderer that shows a sprite in the world.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/sprite.h"
 #include "engine/math.h"
 #include "engine/render/renderer.h"

@@ -1,7 +1,7 @@
 // TrailRenderer: a renderer that leaves a trail behind a moving object; here only its emission and lifetime.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

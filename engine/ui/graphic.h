@@ -1,7 +1,7 @@
 // Graphic: the base of drawable UI elements, with a colour, an optional material and a raycast-target flag.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/material.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"

@@ -1,7 +1,7 @@
 // Image: a UI graphic that shows a sprite.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/assets/sprite.h"
 #include "engine/ui/graphic.h"
 

@@ -8,8 +8,8 @@
 #include "core/i_disposable.h"
 
 #include "engine/application.h"
-#include "engine/assets/catalog.h"
-#include "engine/assets/resources.h"
+#include "engine/catalog/catalog.h"
+#include "engine/catalog/resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/time.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/assets/text_asset.h"
 #include "engine/behaviour.h"
 #include "engine/game_object.h"

@@ -4,7 +4,7 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/engine.h"
 #include "engine/thread_pool.h"
 

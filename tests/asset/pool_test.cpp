@@ -11,8 +11,8 @@
 
 #include "core/errors.h"
 
-#include "engine/assets/instantiate.h"
-#include "engine/assets/type_registry.h"
+#include "engine/documents/instantiate.h"
+#include "engine/documents/type_registry.h"
 #include "engine/game_object.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"

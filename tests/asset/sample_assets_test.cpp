@@ -4,7 +4,7 @@
 #include "asset/asset_instance.h"
 #include "asset/template_asset_instance.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene.h"
 #include "engine/ui/image.h"

@@ -1,7 +1,7 @@
 // Scene loads through the asset service: blocking, asynchronous with its callback, and the one full collect.
 #include "asset_test_support.h"
 
-#include "engine/assets/resources.h"
+#include "engine/catalog/resources.h"
 #include "engine/scene.h"
 
 namespace CorvaneTest {

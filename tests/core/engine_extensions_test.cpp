@@ -1,7 +1,7 @@
 // Unordered removal from lists, and get-or-add of components.
 #include "core/engine_extensions.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"

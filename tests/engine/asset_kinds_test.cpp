@@ -2,10 +2,10 @@
 #include "engine_test_support.h"
 #include "game_folder.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"

@@ -2,8 +2,8 @@
 #include "engine_test_support.h"
 #include "game_folder.h"
 
-#include "engine/assets/catalog.h"
-#include "engine/assets/catalog_guid_reference.h"
+#include "engine/catalog/catalog.h"
+#include "engine/catalog/catalog_guid_reference.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"
 #include "engine/assets/sprite.h"

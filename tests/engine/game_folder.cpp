@@ -1,7 +1,7 @@
 // Temporary game folders for the catalogue tests.
 #include "game_folder.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 
 #include <nlohmann/json.hpp>
 

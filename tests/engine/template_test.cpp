@@ -2,16 +2,16 @@
 #include "engine_test_support.h"
 #include "game_folder.h"
 
-#include "engine/assets/catalog.h"
-#include "engine/assets/catalog_guid_reference.h"
-#include "engine/assets/instantiate.h"
+#include "engine/catalog/catalog.h"
+#include "engine/catalog/catalog_guid_reference.h"
+#include "engine/documents/instantiate.h"
 #include "engine/assets/sprite.h"
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/rect_transform.h"
 
 #include <gtest/gtest.h>
 

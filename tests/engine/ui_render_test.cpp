@@ -1,10 +1,11 @@
 // The UI and render stand-ins: images, rect transforms, particle systems over a hierarchy, trails.
+#include "engine/built_in/built_in_types.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ TEST(SpriteTest, ASpriteMustLieInsideItsTexture)
 
 TEST(TypeRegistryTest, EngineComponentsAreRegisteredAndNamesAndClassesStayUnique)
 {
+    engine::RegisterBuiltInTypes();
     EXPECT_NE(engine::ComponentTypes::Find("Image"), nullptr);
     EXPECT_EQ(engine::ComponentTypes::Find<engine::ParticleSystem>()->Name(), "ParticleSystem");
     EXPECT_TRUE(engine::ComponentTypes::Find("SpriteRenderer")->HasEnabled());

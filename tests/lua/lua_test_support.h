@@ -10,7 +10,7 @@
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 
 #include <gtest/gtest.h>
 

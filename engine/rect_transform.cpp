@@ -1,5 +1,5 @@
 // RectTransform: anchors, pivot and size of a UI object; positions are read from the local position.
-#include "engine/ui/rect_transform.h"
+#include "engine/rect_transform.h"
 
 #include "engine/game_object.h"
 

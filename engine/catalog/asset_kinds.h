@@ -1,7 +1,7 @@
-// Internal to engine/assets: the kinds of files the catalogue loads, chosen by extension.
+// Internal to engine/catalog: the kinds of files the catalogue loads, chosen by extension.
 #pragma once
 
-#include "engine/assets/load_context.h"
+#include "engine/catalog/load_context.h"
 
 #include <string_view>
 #include <typeindex>

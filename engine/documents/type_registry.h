@@ -2,7 +2,7 @@
 // "type"), each with its factory and its serialised fields.
 #pragma once
 
-#include "engine/assets/field_list.h"
+#include "engine/documents/field_list.h"
 #include "engine/component.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // Readable names of asset classes, for messages.
-#include "engine/assets/asset_type.h"
+#include "engine/documents/asset_type.h"
 
 #include <cxxabi.h>
 

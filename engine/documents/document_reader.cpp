@@ -1,9 +1,9 @@
 // Object documents: objects, transforms and components first, then the fields, so ids may point forward.
-#include "engine/assets/document_reader.h"
+#include "engine/documents/document_reader.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/log.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/rect_transform.h"
 #include "engine/world.h"
 
 #include <fmt/format.h>
@@ -32,7 +32,7 @@ void RequireObject(const nlohmann::json& value, const char* what)
 }
 
 // Objects, transforms and components all may carry an "id" that other fields of the document point to.
-void ReadLocalId(const nlohmann::json& document, Object& target, LoadContext& context)
+void ReadLocalId(const nlohmann::json& document, Object& target, DocumentContext& context)
 {
     if (!document.contains("id"))
         return;

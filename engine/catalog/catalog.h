@@ -1,8 +1,8 @@
 // The asset catalogue: a game folder whose relative paths are keys, with a GUID manifest and shared load operations.
 #pragma once
 
-#include "engine/assets/asset_type.h"
-#include "engine/assets/catalog_handle.h"
+#include "engine/documents/asset_type.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/async_operation.h"
 #include "engine/scene.h"
 

@@ -1,7 +1,7 @@
 // A class's serialised fields, listed once by its static Reflect; the list reads, copies and re-points them.
 #pragma once
 
-#include "engine/assets/field_traits.h"
+#include "engine/documents/field_traits.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-// Internal to engine/assets: what a loader is given, the file of one operation and its document's local ids.
+// Internal to engine/catalog: what a loader is given, the file of one operation and its document's local ids.
 #pragma once
 
-#include "engine/assets/catalog_operation.h"
-#include "engine/assets/field_traits.h"
+#include "engine/catalog/catalog_operation.h"
+#include "engine/documents/field_traits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +22,7 @@ public:
     Object* LoadDependencyByGuid(const std::string& guid, const AssetType& type) override;
     Object* LoadDependencyByKey(const std::string& key, const AssetType& type) override;
 
-    // Throws FieldError when the id is taken.
-    void AddLocal(std::int64_t id, Object* object);
+    void AddLocal(std::int64_t id, Object* object) override;
 
     const AssetType& RequestedType() const { return m_operation.Type(); }
     // The file name without folder and extension: the default name of what it holds.

@@ -1,5 +1,5 @@
 // Catalogue operations: the load, its completion callbacks, and the references that keep what it loaded.
-#include "engine/assets/catalog_operation.h"
+#include "engine/catalog/catalog_operation.h"
 
 #include "engine/log.h"
 #include "engine/world.h"

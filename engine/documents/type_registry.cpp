@@ -1,12 +1,8 @@
-// The process-wide registries of component and data-asset classes, and the engine's own components.
-#include "engine/assets/type_registry.h"
+// The process-wide registries of component and data-asset classes.
+#include "engine/documents/type_registry.h"
 
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/log.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/ui/image.h"
 
 #include <fmt/format.h>
 
@@ -43,27 +39,6 @@ Registry<Base>& GetRegistry()
     return registry;
 }
 
-void RegisterEngineComponents()
-{
-    ComponentTypes::Register<Image>("Image");
-    ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
-    ComponentTypes::Register<ParticleSystem>("ParticleSystem");
-    ComponentTypes::Register<TrailRenderer>("TrailRenderer");
-}
-
-// The engine's components are there before anything is looked up.
-template <typename Base>
-void EnsureBuiltIns()
-{
-    if constexpr (std::is_same_v<Base, Component>) {
-        static const bool done = [] {
-            RegisterEngineComponents();
-            return true;
-        }();
-        (void)done;
-    }
-}
-
 } // namespace
 
 template <typename Base>
@@ -88,7 +63,6 @@ void TypeRegistry<Base>::Add(std::unique_ptr<RegisteredType<Base>> type)
 template <typename Base>
 const RegisteredType<Base>* TypeRegistry<Base>::Find(std::string_view name)
 {
-    EnsureBuiltIns<Base>();
     const Registry<Base>& registry = GetRegistry<Base>();
     const auto found = registry.byName.find(name);
     return found == registry.byName.end() ? nullptr : found->second.get();
@@ -97,7 +71,6 @@ const RegisteredType<Base>* TypeRegistry<Base>::Find(std::string_view name)
 template <typename Base>
 const RegisteredType<Base>* TypeRegistry<Base>::Find(std::type_index type)
 {
-    EnsureBuiltIns<Base>();
     const Registry<Base>& registry = GetRegistry<Base>();
     const auto found = registry.byType.find(type);
     return found == registry.byType.end() ? nullptr : found->second;
@@ -106,7 +79,6 @@ const RegisteredType<Base>* TypeRegistry<Base>::Find(std::type_index type)
 template <typename Base>
 std::vector<std::string> TypeRegistry<Base>::Names()
 {
-    EnsureBuiltIns<Base>();
     std::vector<std::string> names;
     for (const auto& entry : GetRegistry<Base>().byName)
         names.push_back(entry.first);

@@ -1,5 +1,5 @@
 // CatalogGuidReference: a GUID, and the one load of it that the reference holds.
-#include "engine/assets/catalog_guid_reference.h"
+#include "engine/catalog/catalog_guid_reference.h"
 
 #include "engine/log.h"
 

@@ -1,8 +1,8 @@
-// Internal to engine/assets: builds game objects from object documents (templates and scenes).
+// Internal to the engine: builds game objects from object documents (templates and scenes).
 #pragma once
 
-#include "engine/assets/load_context.h"
-#include "engine/assets/type_registry.h"
+#include "engine/documents/field_traits.h"
+#include "engine/documents/type_registry.h"
 #include "engine/game_object.h"
 
 #include <nlohmann/json.hpp>
@@ -22,7 +22,7 @@ namespace engine::detail {
 // Every member is optional. Objects are made outside every scene, so nothing wakes while they are read.
 class DocumentReader {
 public:
-    explicit DocumentReader(LoadContext& context) : m_context(context) {}
+    explicit DocumentReader(DocumentContext& context) : m_context(context) {}
     DocumentReader(const DocumentReader&) = delete;
     DocumentReader& operator=(const DocumentReader&) = delete;
     // What was read of a failed document is destroyed.
@@ -47,7 +47,7 @@ private:
     void ReadPendingFields();
     std::vector<std::unique_ptr<GameObject>> Finish();
 
-    LoadContext& m_context;
+    DocumentContext& m_context;
     std::vector<std::unique_ptr<GameObject>> m_roots;
     std::vector<PendingComponent> m_pending;
 };

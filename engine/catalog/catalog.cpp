@@ -1,10 +1,11 @@
 // The catalogue: the game folder, its GUID manifest, shared operations and the pump that completes them.
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 
 #include "engine/application.h"
-#include "engine/assets/asset_kinds.h"
-#include "engine/assets/catalog_operation.h"
-#include "engine/assets/document_reader.h"
+#include "engine/built_in/built_in_types.h"
+#include "engine/catalog/asset_kinds.h"
+#include "engine/catalog/catalog_operation.h"
+#include "engine/documents/document_reader.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -55,7 +56,11 @@ struct CatalogState {
 
 CatalogState& State()
 {
-    static CatalogState state;
+    // Documents name the engine's own components: they are known before anything is loaded.
+    static CatalogState state = [] {
+        RegisterBuiltInTypes();
+        return CatalogState();
+    }();
     return state;
 }
 

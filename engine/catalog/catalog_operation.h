@@ -1,8 +1,8 @@
-// Internal to engine/assets: one catalogue load operation and what it owns.
+// Internal to engine/catalog: one catalogue load operation and what it owns.
 #pragma once
 
-#include "engine/assets/asset_type.h"
-#include "engine/assets/catalog_handle.h"
+#include "engine/documents/asset_type.h"
+#include "engine/catalog/catalog_handle.h"
 #include "engine/scene.h"
 
 #include <cstdint>

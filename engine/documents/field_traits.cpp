@@ -1,5 +1,5 @@
 // Readers of the value types that documents write as arrays of numbers.
-#include "engine/assets/field_traits.h"
+#include "engine/documents/field_traits.h"
 
 #include <array>
 

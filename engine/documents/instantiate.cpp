@@ -1,9 +1,9 @@
 // Cloning hierarchies: objects and transforms first, then components with their fields, then re-pointing.
-#include "engine/assets/instantiate.h"
+#include "engine/documents/instantiate.h"
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/log.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/rect_transform.h"
 #include "engine/world.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 // ScriptableObject: the base of data assets (.asset files) whose "type" member names a registered class.
 #pragma once
 
-#include "engine/assets/type_registry.h"
+#include "engine/documents/type_registry.h"
 #include "engine/object.h"
 
 #include <string>

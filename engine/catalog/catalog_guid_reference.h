@@ -1,8 +1,8 @@
 // CatalogGuidReference: a serialisable reference to one catalogue asset by GUID, holding at most one load of it.
 #pragma once
 
-#include "engine/assets/catalog.h"
-#include "engine/assets/field_traits.h"
+#include "engine/catalog/catalog.h"
+#include "engine/documents/field_traits.h"
 
 #include <nlohmann/json.hpp>
 

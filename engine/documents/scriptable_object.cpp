@@ -1,5 +1,5 @@
 // The base of data assets.
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/scriptable_object.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // Loader context: reading the operation's file, local ids, and the assets a document names.
-#include "engine/assets/load_context.h"
+#include "engine/catalog/load_context.h"
 
-#include "engine/assets/catalog.h"
+#include "engine/catalog/catalog.h"
 
 #include <fmt/format.h>
 

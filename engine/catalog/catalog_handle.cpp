@@ -1,7 +1,7 @@
 // CatalogHandle: the caller's view of one catalogue operation.
-#include "engine/assets/catalog_handle.h"
+#include "engine/catalog/catalog_handle.h"
 
-#include "engine/assets/catalog_operation.h"
+#include "engine/catalog/catalog_operation.h"
 #include "engine/log.h"
 
 namespace engine {

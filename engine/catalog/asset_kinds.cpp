@@ -1,12 +1,12 @@
 // The loaders of each kind of file: images, sprites, documents, materials, text, sound and data assets.
-#include "engine/assets/asset_kinds.h"
+#include "engine/catalog/asset_kinds.h"
 
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"
-#include "engine/assets/document_reader.h"
+#include "engine/documents/document_reader.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
-#include "engine/assets/scriptable_object.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"

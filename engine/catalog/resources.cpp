@@ -1,5 +1,5 @@
 // Counting stand-ins for unloading unused assets and for the garbage collector.
-#include "engine/assets/resources.h"
+#include "engine/catalog/resources.h"
 
 namespace engine {
 

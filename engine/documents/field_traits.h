@@ -1,7 +1,7 @@
 // How a serialised field of each type is read from a document and re-pointed when a hierarchy is cloned.
 #pragma once
 
-#include "engine/assets/asset_type.h"
+#include "engine/documents/asset_type.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -39,6 +39,8 @@ public:
     // this document produces. Throws FieldError when it does not load as `type`.
     virtual Object* LoadDependencyByGuid(const std::string& guid, const AssetType& type) = 0;
     virtual Object* LoadDependencyByKey(const std::string& key, const AssetType& type) = 0;
+    // Makes `object` the one with this "id" in the document; throws FieldError when the id is taken.
+    virtual void AddLocal(std::int64_t id, Object* object) = 0;
 };
 
 // Maps the objects of an original hierarchy (game objects, transforms, components) to their clones.
