@@ -2,7 +2,7 @@
 #include "asset/asset_async_load_handle.h"
 #include "asset/asset_reference.h"
 
-#include "lua/engine_lua/engine_event_lua.h"
+#include "engine_lua/engine_event_lua.h"
 
 #include "lua_interop/interop.h"
 

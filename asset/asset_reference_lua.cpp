@@ -1,8 +1,8 @@
 // Lua registration of asset references.
 #include "asset/asset_reference.h"
 
-#include "lua/engine_lua/engine_event_lua.h"
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_event_lua.h"
+#include "engine_lua/engine_lifetime.h"
 
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"

@@ -4,7 +4,7 @@
 
 #include "asset/asset_service_managed_go.h"
 #include "asset/asset_stats.h"
-#include "asset/asset_types.h"
+#include "asset/asset_component_types.h"
 #include "asset/i_recyclable.h"
 
 #include "core/errors.h"
@@ -54,7 +54,7 @@ AssetService& AssetService::Require()
 
 AssetService::AssetService()
 {
-    RegisterAssetTypes();
+    RegisterAssetComponentTypes();
 }
 
 AssetService::~AssetService() = default;

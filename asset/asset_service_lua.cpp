@@ -4,7 +4,7 @@
 #include "asset/asset_service.h"
 #include "asset/scene_instance.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 #include "engine/async_operation.h"
 #include "engine/component.h"

@@ -1,7 +1,7 @@
 // Lua registration of the self-recycling effect component.
 #include "asset/auto_recycle.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 namespace Corvane {
 

@@ -1,7 +1,7 @@
 // Lua registration of scene load results.
 #include "asset/scene_instance.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 #include "engine/scene.h"
 

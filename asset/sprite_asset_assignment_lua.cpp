@@ -1,7 +1,7 @@
 // Lua registration of the sprite components.
 #include "asset/sprite_asset_assignment.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 namespace Corvane {
 

@@ -12,6 +12,7 @@ function(corvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   corvane_warnings(${name})
   target_link_libraries(corvane_runtime INTERFACE ${name})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARIES ${name})
 endfunction()
 
 # corvane_test(name sources... LIBS libs...): one GoogleTest executable, one process per test.

@@ -1,7 +1,7 @@
 // Lua registration of the event asset and its typed parameter.
 #include "core/event_instance.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 #include "lua_interop/interop.h"
 

@@ -1,7 +1,7 @@
 // Lua registration of the attachment points of a model.
 #include "core/slot_provider.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 namespace Corvane {
 

@@ -1,7 +1,7 @@
 // The registry of the classes the Lua program declares, with their direct children and cached method lookups.
 #pragma once
 
-#include "lua/lua_error_log.h"
+#include "engine_lua/lua_call_failure.h"
 
 #include "lua_interop/error.h"
 #include "lua_interop/handle.h"

@@ -2,8 +2,7 @@
 // shut-down calls, and its per-frame tick.
 #include "lua/lua_vm.h"
 
-#include "lua/host_types.h"
-#include "lua/lua_error_log.h"
+#include "engine_lua/lua_call_failure.h"
 #include "lua/lua_native_bridge.h"
 
 #include "asset/asset_service.h"
@@ -121,7 +120,7 @@ void LuaVM::ReadPackedModules()
         files.insert_or_assign(std::move(entry.name), std::move(entry.bytes));
 }
 
-void LuaVM::CreateEnvironment()
+void LuaVM::CreateEnvironment() const
 {
     auto state = std::make_unique<interop::State>();
     state->AddBuiltin("cjson", &LuaNativeBridge::LoadLuaCJson);
@@ -129,7 +128,8 @@ void LuaVM::CreateEnvironment()
     LuaNativeBridge::OverrideLogFunction(state->L());
     auto classCache = std::make_unique<LuaUtil::LuaClassCache>();
     state->AddLoader([](std::string& name) { return LoadFile(name, ".lua"); });
-    RegisterHostTypes(*state);
+    if (m_hostTypes)
+        m_hostTypes(*state);
 
     Statics& statics = GetStatics();
     statics.classCache = classCache.release();

@@ -28,6 +28,11 @@ class LuaVM : public Common::IService, public Common::IServiceUpdate, public IDi
 public:
     // void(classMeta, parentClassMeta): how "base.class" reports each class it declares.
     using SetupLuaNewClassCallback = std::function<void(interop::Table, interop::Table)>;
+    // Registers the host classes that the Lua program reaches; the start-up passes all of them.
+    using HostTypes = void (*)(interop::State&);
+
+    // `hostTypes` is used when this Initialize creates the environment; null registers none.
+    explicit LuaVM(HostTypes hostTypes = nullptr) : m_hostTypes(hostTypes) {}
 
     int ServiceType() const override { return static_cast<int>(Common::HostServiceManager::ServiceType::LUA_SERVICE); }
     // Reads "BuiltInData", creates the environment on first use, then loads "base.class" (handing it the
@@ -84,9 +89,10 @@ public:
     static engine::Event<>& OnVMQuiting();
 
 private:
-    static void CreateEnvironment();
+    void CreateEnvironment() const;
     static void ReadPackedModules();
 
+    HostTypes m_hostTypes;
     interop::Function m_onInit;
     interop::Function m_onDestroy;
     interop::Function m_onClearCache;

@@ -2,7 +2,7 @@
 // resolution watch.
 #include "lua/tick_service.h"
 
-#include "lua/lua_error_log.h"
+#include "engine_lua/lua_call_failure.h"
 #include "lua/lua_vm.h"
 
 #include "core/errors.h"

@@ -1,7 +1,7 @@
 // Editor-set values that a LuaBinding writes into its Lua instance: one entry per field, seven kinds.
 #include "lua_binding/lua_binding_data.h"
 
-#include "lua/engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_lifetime.h"
 
 #include "asset/asset_reference.h"
 #include "core/errors.h"

@@ -7,6 +7,7 @@
 #include "core/game_system_setting.h"
 #include "core/host_service_manager.h"
 #include "core/start_up/device_report.h"
+#include "core/start_up/host_types.h"
 #include "lua/lua_vm.h"
 #include "lua/tick_service.h"
 
@@ -54,7 +55,7 @@ engine::Routine AppStartUp::StartUp()
     using Corvane::Common::HostServiceManager;
     HostServiceManager::Register(std::make_shared<Corvane::Asset::SpriteAssetService>());
     // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
-    const auto lua = std::make_shared<Corvane::LuaVM>();
+    const auto lua = std::make_shared<Corvane::LuaVM>(&Corvane::RegisterHostTypes);
     HostServiceManager::Register(lua);
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,

@@ -2,6 +2,7 @@
 #include "core/start_up/static_service_initializer.h"
 
 #include "asset/asset_service.h"
+#include "core/event_instance.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -19,6 +20,8 @@ using Common::HostServiceManager;
 void StaticServiceInitializer::OnInitAssembliesLoaded()
 {
     HostServiceManager::Initialize();
+    // Data assets that documents may name, beside the asset layer's own types.
+    EventAsset::EventInstance::RegisterType();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());

@@ -2,7 +2,8 @@
 #include "app/play_command.h"
 
 #include "core/file_storage.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/application.h"
 #include "engine/log.h"

@@ -1,6 +1,6 @@
 // The counted cache: key rule, shared entries, counting, the sweep with its grace period, full collect, low memory
 // and the service's teardown.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 
@@ -32,7 +32,7 @@ protected:
     AssetCacheTest()
     {
         for (const char* name : {"a", "b", "c", "d", "e"})
-            Write(std::string("Assets/Res/") + name + ".txt", name);
+            folders.shipped.Write(std::string("Assets/Res/") + name + ".txt", name);
     }
 
     std::shared_ptr<AssetReference> LoadText(const std::string& key) { return Assets().Load<engine::TextAsset>(key); }
@@ -310,7 +310,7 @@ TEST_F(AssetCacheTest, InitAssetCatalogCompletesWithTheCatalogueAndLogsBothEnds)
 TEST_F(AssetCacheTest, InitAssetCatalogFailsWithTheCataloguesFailure)
 {
     StartServiceObject();
-    engine::Catalog::Open(Folders().shipped.Join("no-such-folder"));
+    engine::Catalog::Open(folders.shipped.Join("no-such-folder"));
     auto task = Assets().InitAssetCatalog();
     for (int i = 0; i < 3; ++i)
         Frame();
@@ -341,7 +341,7 @@ TEST_F(AssetCacheTest, DumpWritesOneStatLinePerEntry)
     auto b = LoadText("b.txt");
     Assets().Dump();
     Corvane::Common::StatService::Get()->Destroy();
-    const std::string log = Folders().persistent.Read("stat.log");
+    const std::string log = folders.persistent.Read("stat.log");
     EXPECT_THAT(log, ::testing::HasSubstr("AssetDump\tCorvane.Asset.AssetInstance\t"));
     std::size_t lines = 0;
     for (std::size_t at = log.find("AssetDump"); at != std::string::npos; at = log.find("AssetDump", at + 1))

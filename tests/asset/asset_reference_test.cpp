@@ -1,6 +1,6 @@
 // References by GUID and asynchronous load handles: counting, the one give-back of the load's reference,
 // cancellation, waiting routines.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 
@@ -24,8 +24,8 @@ class AssetReferenceTest : public AssetWorld {
 protected:
     AssetReferenceTest()
     {
-        Write("Assets/Res/a.txt", "a");
-        WriteManifest({{GUID_A, "Assets/Res/a.txt"}});
+        folders.shipped.Write("Assets/Res/a.txt", "a");
+        folders.shipped.WriteManifest({{GUID_A, "Assets/Res/a.txt"}});
     }
 };
 

@@ -1,5 +1,5 @@
 // Deferred instantiation: the queue's order, its per-frame budget, cancelled, unready and empty heads.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 
@@ -21,8 +21,8 @@ class DeferredInstantiateTest : public AssetWorld {
 protected:
     DeferredInstantiateTest()
     {
-        WriteTemplate("Assets/Res/Panel.template");
-        WriteManifest({{GUID_PANEL, "Assets/Res/Panel.template"}});
+        folders.shipped.WriteTemplate("Assets/Res/Panel.template");
+        folders.shipped.WriteManifest({{GUID_PANEL, "Assets/Res/Panel.template"}});
         m_panel = Assets().LoadGameObject("Panel.template");
     }
 
@@ -130,7 +130,7 @@ TEST_F(DeferredInstantiateTest, ADisposedGuidReferenceCannotLoadAndIsDroppedToo)
 
 TEST_F(DeferredInstantiateTest, AnAssetThatIsNoTemplateIsDroppedWithoutACallback)
 {
-    Write("Assets/Res/note.txt", "text");
+    folders.shipped.Write("Assets/Res/note.txt", "text");
     auto note = Assets().LoadTextAsset("note.txt");
     Track(note->InstantiateAsync(nullptr, false), 1);
     ServiceFrame();

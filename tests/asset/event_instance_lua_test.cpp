@@ -1,9 +1,9 @@
 // The event asset as the Lua program sees it: name and parameter read and written, the value by its type.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "core/event_instance.h"
 
-#include "lua/host_types.h"
+#include "core/start_up/host_types.h"
 
 #include "lua_interop/interop.h"
 

@@ -1,5 +1,5 @@
 // The event asset: its typed value, a damaged type, and loading one from a game folder.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "core/errors.h"
 #include "core/event_instance.h"
@@ -54,11 +54,14 @@ TEST(EventParamTest, ACopyNamesTheSameAssetWithAReferenceOfItsOwn)
     EXPECT_EQ(copy.AssetRef->AssetGUID(), "abc");
 }
 
-class EventAssetTest : public AssetWorld {};
+class EventAssetTest : public AssetWorld {
+protected:
+    EventAssetTest() { EventInstance::RegisterType(); }
+};
 
 TEST_F(EventAssetTest, AnEventAssetLoadsFromItsDocument)
 {
-    Write("Assets/Res/Events/Hit.asset",
+    folders.shipped.Write("Assets/Res/Events/Hit.asset",
           R"({"type": "EventInstance", "eventName": "Hit", "param": {"type": 4, "assetRef": {"guid": "beef"}, "int": 3}})");
     auto reference = Assets().Load<EventInstance>("Events/Hit.asset");
     auto* event = reference->GetScriptableObject<EventInstance>();
@@ -72,7 +75,7 @@ TEST_F(EventAssetTest, AnEventAssetLoadsFromItsDocument)
 
 TEST_F(EventAssetTest, ADamagedTypeLoadsButItsValueIsOutOfRange)
 {
-    Write("Assets/Res/Events/Broken.asset", R"({"type": "EventInstance", "eventName": "Broken", "param": {"type": 9}})");
+    folders.shipped.Write("Assets/Res/Events/Broken.asset", R"({"type": "EventInstance", "eventName": "Broken", "param": {"type": 9}})");
     auto reference = Assets().Load<EventInstance>("Events/Broken.asset");
     auto* event = reference->GetScriptableObject<EventInstance>();
     ASSERT_NE(event, nullptr);

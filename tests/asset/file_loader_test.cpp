@@ -1,6 +1,6 @@
 // The file loader: the persistent copy's precedence, refused paths, and asynchronous reads that call back on the
 // main thread.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/file_loader.h"
 
@@ -33,9 +33,9 @@ protected:
     FileLoaderTest()
     {
         StartServiceObject();
-        Write("Config/Both.ini", "shipped");
-        WritePersistent("Config/Both.ini", "persistent");
-        Write("Config/Shipped.ini", "shipped only");
+        folders.shipped.Write("Config/Both.ini", "shipped");
+        folders.persistent.Write("Config/Both.ini", "persistent");
+        folders.shipped.Write("Config/Shipped.ini", "shipped only");
     }
 
     // The bytes the asynchronous read handed over, once it has.
@@ -58,7 +58,7 @@ TEST_F(FileLoaderTest, APersistentCopyTakesPrecedenceWhenAsked)
 {
     bool underPersistent = false;
     EXPECT_EQ(FileLoader::DetermineAssetLocation("Config/Both.ini", underPersistent),
-              Folders().persistent.Join("Config/Both.ini"));
+              folders.persistent.Join("Config/Both.ini"));
     EXPECT_TRUE(underPersistent);
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", true)), "persistent");
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", false)), "shipped");
@@ -69,7 +69,7 @@ TEST_F(FileLoaderTest, AFileOnlyShippedIsReadFromTheShippedFolderByEveryOperatio
 {
     bool underPersistent = true;
     EXPECT_EQ(FileLoader::DetermineAssetLocation("Config/Shipped.ini", underPersistent),
-              Folders().shipped.Join("Config/Shipped.ini"));
+              folders.shipped.Join("Config/Shipped.ini"));
     EXPECT_FALSE(underPersistent);
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Shipped.ini", true)), "shipped only");
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Shipped.ini", false)), "shipped only");
@@ -81,7 +81,7 @@ TEST_F(FileLoaderTest, AMissingFileCallsBackWithNullOnceOnTheMainThreadAfterTheE
     int calls = 0;
     bool onMainThread = false;
     std::size_t errorsAtCallback = 0;
-    const std::string expected = "File not exist : " + Folders().shipped.Join("Config/None.ini") + ".";
+    const std::string expected = "File not exist : " + folders.shipped.Join("Config/None.ini") + ".";
     FileLoader::LoadFileAsync("Config/None.ini", [&](std::optional<FileBytes> bytes) {
         EXPECT_FALSE(bytes.has_value());
         ++calls;
@@ -113,9 +113,9 @@ TEST_F(FileLoaderTest, TheCallbackNeverRunsOnAThreadPoolThreadNorInsideTheCall)
 
 TEST_F(FileLoaderTest, PathsThatLeaveTheDataFoldersAreRefused)
 {
-    WritePersistent("secret.txt", "secret");
-    const std::string outside = "../" + Folders().persistent.Path().filename().string() + "/secret.txt";
-    for (const std::string& path : {outside, std::string("Config/../../x"), Folders().shipped.Join("Config/Shipped.ini")}) {
+    folders.persistent.Write("secret.txt", "secret");
+    const std::string outside = "../" + folders.persistent.Path().filename().string() + "/secret.txt";
+    for (const std::string& path : {outside, std::string("Config/../../x"), folders.shipped.Join("Config/Shipped.ini")}) {
         bool underPersistent = false;
         EXPECT_THROW(FileLoader::DetermineAssetLocation(path, underPersistent), Corvane::ArgumentException) << path;
         EXPECT_THROW(FileLoader::LoadFileSync(path, true), Corvane::ArgumentException) << path;
@@ -133,17 +133,17 @@ TEST_F(FileLoaderTest, ABlockingReadOfAMissingFileThrowsFileNotFound)
 TEST_F(FileLoaderTest, AFolderIsNoFileForAnyOperation)
 {
     // "Config" is a folder in both places; "UI/Icon/4/" names the folder of an icon without its file name.
-    std::filesystem::create_directories(Folders().shipped.Join("UI/Icon/4"));
+    std::filesystem::create_directories(folders.shipped.Join("UI/Icon/4"));
     for (const std::string path : {"Config", "UI/Icon/4/"}) {
         bool underPersistent = true;
-        EXPECT_EQ(FileLoader::DetermineAssetLocation(path, underPersistent), Folders().shipped.Join(path)) << path;
+        EXPECT_EQ(FileLoader::DetermineAssetLocation(path, underPersistent), folders.shipped.Join(path)) << path;
         EXPECT_FALSE(underPersistent) << path;
         EXPECT_THROW(FileLoader::LoadFileSync(path, true), std::filesystem::filesystem_error) << path;
         EXPECT_THROW(FileLoader::LoadFileSync(path, false), std::filesystem::filesystem_error) << path;
         int calls = 0;
         EXPECT_EQ(Text(ReadAsync(path, &calls)), "<null>") << path;
         EXPECT_EQ(calls, 1) << path;
-        EXPECT_EQ(m_log.Count(engine::LogType::Error, "File not exist : " + Folders().shipped.Join(path) + "."), 1) << path;
+        EXPECT_EQ(m_log.Count(engine::LogType::Error, "File not exist : " + folders.shipped.Join(path) + "."), 1) << path;
     }
     EXPECT_EQ(m_log.Count(engine::LogType::Exception), 0);
 }

@@ -1,6 +1,6 @@
 // Icon packing: cells shared on one texture, the free list that spares file reads, eviction, independent icons,
 // failed reads and the icon display.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/icon_asset_assignment.h"
 #include "asset/packed_sprite.h"
@@ -28,10 +28,10 @@ protected:
     IconPackingTest()
     {
         StartServiceObject();
-        WritePng("UI/Icon/4/red.png", 4, 4, RED);
-        WritePng("UI/Icon/4/green.png", 4, 4, GREEN);
-        WritePng("UI/Icon/4/blue.png", 4, 4, BLUE);
-        WritePng("UI/Icon/4/large.png", 8, 8, RED);
+        folders.shipped.WritePng("UI/Icon/4/red.png", 4, 4, RED);
+        folders.shipped.WritePng("UI/Icon/4/green.png", 4, 4, GREEN);
+        folders.shipped.WritePng("UI/Icon/4/blue.png", 4, 4, BLUE);
+        folders.shipped.WritePng("UI/Icon/4/large.png", 8, 8, RED);
     }
 
     // A packer of cellsPerRow x cellsPerRow cells of 4 pixels, for icons under folder 4.
@@ -54,7 +54,7 @@ protected:
         return sprite->GetTexture()->GetPixel32(static_cast<int>(rect.x) + 1, static_cast<int>(rect.y) + 1);
     }
 
-    void Remove(const std::string& key) const { std::filesystem::remove(Folders().shipped.Join(key)); }
+    void Remove(const std::string& key) const { std::filesystem::remove(folders.shipped.Join(key)); }
 };
 
 TEST_F(IconPackingTest, AnIconIsCopiedIntoItsCellAndAnnouncedOnceAFrameAfterTheRead)
@@ -112,8 +112,8 @@ TEST_F(IconPackingTest, WithEveryCellTakenANewIconGetsATextureOfItsOwn)
 TEST_F(IconPackingTest, TheOldestFreedCellIsTakenAndItsIconReadAgainWhenNextAskedFor)
 {
     auto packer = UsePacker(2);
-    WritePng("UI/Icon/4/white.png", 4, 4, engine::Color32(255, 255, 255, 255));
-    WritePng("UI/Icon/4/grey.png", 4, 4, engine::Color32(128, 128, 128, 255));
+    folders.shipped.WritePng("UI/Icon/4/white.png", 4, 4, engine::Color32(255, 255, 255, 255));
+    folders.shipped.WritePng("UI/Icon/4/grey.png", 4, 4, engine::Color32(128, 128, 128, 255));
     auto red = Sprites().RequestIcon("4/red.png");
     auto green = Sprites().RequestIcon("4/green.png");
     for (const char* held : {"4/white.png", "4/grey.png"})
@@ -167,7 +167,7 @@ TEST_F(IconPackingTest, AFailedReadShowsNoStalePixels)
     EXPECT_TRUE(announced);
     EXPECT_EQ(Shown(*missing), EMPTY);
     EXPECT_EQ(m_log.Count(engine::LogType::Error,
-                          "File not exist : " + Folders().shipped.Join("UI/Icon/4/none.png") + "."), 1);
+                          "File not exist : " + folders.shipped.Join("UI/Icon/4/none.png") + "."), 1);
 }
 
 TEST_F(IconPackingTest, AnIconOfTheWrongSizeIsRefusedAndNotAnnounced)
@@ -295,7 +295,7 @@ TEST_F(IconDisplayTest, ShowsTheLoadingLookUntilTheIconArrives)
 
 TEST_F(IconDisplayTest, ADisplayMadeFromATemplateRequestsItsIconWhenItWakes)
 {
-    WriteTemplate("Assets/Res/Cell.template",
+    folders.shipped.WriteTemplate("Assets/Res/Cell.template",
                   R"([{"type": "Image"}, {"type": "IconAssetAssignment", "fields": {"iconPath": "4/blue.png"}}])");
     auto cell = Assets().LoadGameObject("Cell.template");
     engine::GameObject* instance = cell->Instantiate(nullptr, false);

@@ -1,6 +1,6 @@
 // Pools and recycling: hand-out and give-back through one operation, counts and statistics, pools that are full
 // or gone, IRecyclable, and the self-recycling effect.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 #include "asset/asset_pool.h"
@@ -50,9 +50,9 @@ protected:
     PoolTest()
     {
         engine::ComponentTypes::Register<RecycleProbe>("RecycleProbe");
-        WriteTemplate("Assets/Res/Plain.template", R"([{"type": "RecycleProbe"}])");
-        WriteTemplate("Assets/Res/Pooled.template", R"([{"type": "PoolCacheGO"}, {"type": "RecycleProbe"}])");
-        WriteTemplate("Assets/Res/Big.template", R"([{"type": "PoolCacheGO", "fields": {"preferCount": 2, "maxCount": 3}}])");
+        folders.shipped.WriteTemplate("Assets/Res/Plain.template", R"([{"type": "RecycleProbe"}])");
+        folders.shipped.WriteTemplate("Assets/Res/Pooled.template", R"([{"type": "PoolCacheGO"}, {"type": "RecycleProbe"}])");
+        folders.shipped.WriteTemplate("Assets/Res/Big.template", R"([{"type": "PoolCacheGO", "fields": {"preferCount": 2, "maxCount": 3}}])");
     }
 
     std::shared_ptr<TemplateAssetInstance> EntryOf(const std::shared_ptr<AssetReference>& reference)
@@ -291,7 +291,7 @@ class AutoRecycleTest : public PoolTest {
 protected:
     AutoRecycleTest()
     {
-        WriteTemplate("Assets/Res/Fx.template",
+        folders.shipped.WriteTemplate("Assets/Res/Fx.template",
                       R"([{"type": "AutoRecycle", "fields": {"destroyDuration": 1.0}}, {"type": "ParticleSystem"}])");
     }
 

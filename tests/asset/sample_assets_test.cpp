@@ -1,5 +1,5 @@
 // The sample game's assets load through the asset layer: its template, sprite and scene, by key and by GUID.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 #include "asset/template_asset_instance.h"

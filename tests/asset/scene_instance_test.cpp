@@ -1,5 +1,5 @@
 // Scene loads through the asset service: blocking, asynchronous with its callback, and the one full collect.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "engine/catalog/resources.h"
 #include "engine/scene.h"
@@ -13,7 +13,7 @@ class SceneInstanceTest : public AssetWorld {
 protected:
     SceneInstanceTest()
     {
-        Write("Assets/Scenes/Main.scene", R"({"name": "Main", "roots": [{"name": "Camera"}, {"name": "Canvas"}]})");
+        folders.shipped.Write("Assets/Scenes/Main.scene", R"({"name": "Main", "roots": [{"name": "Camera"}, {"name": "Canvas"}]})");
     }
 };
 

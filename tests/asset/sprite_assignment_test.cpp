@@ -1,5 +1,5 @@
 // Sprite display components: key changes, blocking and asynchronous loads, missing keys and the counts they hold.
-#include "asset_test_support.h"
+#include "tests/asset/asset_test_support.h"
 
 #include "asset/asset_instance.h"
 #include "asset/sprite_asset_assignment.h"
@@ -20,8 +20,8 @@ protected:
     SpriteAssignmentTest()
     {
         StartServiceObject();
-        WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
-        WritePng("Assets/Res/UI/blue.png", 2, 2, engine::Color32(0, 0, 255, 255));
+        folders.shipped.WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
+        folders.shipped.WritePng("Assets/Res/UI/blue.png", 2, 2, engine::Color32(0, 0, 255, 255));
         auto* object = engine::GameObject::Create("icon");
         m_image = object->AddComponent<engine::Image>();
         m_display = object->AddComponent<ImageSpriteAssetAssignment>();

@@ -1,5 +1,5 @@
 // The achievement and sign-in classes as the Lua program reaches them.
-#include "lua/host_types.h"
+#include "core/start_up/host_types.h"
 
 #include "lua_interop/interop.h"
 

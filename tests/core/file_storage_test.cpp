@@ -3,7 +3,8 @@
 
 #include "core/game_info.h"
 #include "core/tea_encryptor.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/thread_pool.h"
 

@@ -2,7 +2,8 @@
 #include "core/game_info.h"
 
 #include "core/errors.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "core/errors.h"
 #include "core/host_service_manager.h"
 #include "core/ini_read.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

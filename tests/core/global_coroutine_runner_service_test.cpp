@@ -2,7 +2,8 @@
 #include "core/global_coroutine_runner_service.h"
 
 #include "core/host_service_manager.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/behaviour.h"
 #include "engine/engine.h"

@@ -3,8 +3,10 @@
 
 #include "core/errors.h"
 #include "core/main_thread_dispatcher.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
+#include "engine/application.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"

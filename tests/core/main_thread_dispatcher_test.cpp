@@ -2,7 +2,8 @@
 #include "core/main_thread_dispatcher.h"
 
 #include "core/errors.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/engine.h"
 #include "engine/game_object.h"

@@ -3,7 +3,8 @@
 
 #include "core/errors.h"
 #include "core/host_service_manager.h"
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/engine.h"
 #include "engine/tween_engine.h"

@@ -1,6 +1,7 @@
 // Loading each kind of file: images (rows bottom up), sprites, materials, text, data assets and their dependencies.
-#include "engine_test_support.h"
-#include "game_folder.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/game_folder.h"
 
 #include "engine/catalog/catalog.h"
 #include "engine/assets/material.h"
@@ -21,8 +22,8 @@ using engine::Catalog;
 using engine::CatalogHandle;
 using engine::CatalogStatus;
 using engine::Color32;
-using enginetest::GameFolder;
-using enginetest::LogCapture;
+using CorvaneTest::GameFolder;
+using CorvaneTest::LogCapture;
 
 constexpr Color32 RED(255, 0, 0, 255);
 constexpr Color32 BLUE(0, 0, 255, 255);

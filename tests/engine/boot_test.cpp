@@ -4,7 +4,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 using namespace engine;
 using enginetest::Journal;
-using enginetest::LogCapture;
+using CorvaneTest::LogCapture;
 using enginetest::Recorder;
 
 TEST(Boot, LoadStagesRunInOrderAroundTheFirstSceneWake)

@@ -1,6 +1,7 @@
 // The catalogue's operations: keys, sharing, completion in a later pump, waiting, references and failures.
-#include "engine_test_support.h"
-#include "game_folder.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/game_folder.h"
 
 #include "engine/catalog/catalog.h"
 #include "engine/catalog/catalog_guid_reference.h"
@@ -22,8 +23,8 @@ using engine::Catalog;
 using engine::CatalogHandle;
 using engine::CatalogStatus;
 using engine::TextAsset;
-using enginetest::GameFolder;
-using enginetest::LogCapture;
+using CorvaneTest::GameFolder;
+using CorvaneTest::LogCapture;
 
 bool AnyContains(const std::vector<std::string>& messages, const std::string& part)
 {
@@ -72,8 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CatalogTest, ARefusedKeyFailsAndReadsNothingOutsideTheFolder)
 {
-    // A file beside the game folder that a ".." key would reach.
-    std::ofstream(folder.Root().parent_path() / "secret.txt") << "secret";
+    // A file that a ".." key would reach from the game folder inside this one.
+    CorvaneTest::TempFolder outside;
+    outside.Write("secret.txt", "secret");
+    Catalog::Open(outside.Join("game"));
     LogCapture log;
     CatalogHandle handle = Catalog::LoadAssetAsync<TextAsset>("Assets/../../secret.txt");
     handle.WaitForCompletion();
@@ -248,13 +251,13 @@ TEST_F(CatalogTest, AMalformedManifestIsLoggedAndIgnored)
 {
     LogCapture log;
     folder.Write("Assets/catalog.json", "{\"g\": 5");
-    Catalog::Open(folder.Root().string());
+    Catalog::Open(folder.Path().string());
     EXPECT_EQ(Catalog::KeyForGuid("g"), std::nullopt);
     EXPECT_FALSE(log.Messages(engine::LogType::Error).empty());
 
     // A manifest entry pointing outside the folder is refused like a key.
     folder.Write("Assets/catalog.json", R"({"g": "../outside.txt"})");
-    Catalog::Open(folder.Root().string());
+    Catalog::Open(folder.Path().string());
     EXPECT_EQ(Catalog::KeyForGuid("g"), std::nullopt);
 }
 
@@ -317,7 +320,7 @@ TEST_F(CatalogTest, InitializeCompletesLaterAndFailsForAMissingFolder)
     EXPECT_TRUE(init->IsDone());
     EXPECT_FALSE(init->IsFailed());
 
-    Catalog::Open((folder.Root() / "missing").string());
+    Catalog::Open((folder.Path() / "missing").string());
     LogCapture log;
     std::shared_ptr<engine::AsyncOperation> failed = Catalog::InitializeAsync();
     engine::Engine::Step(0.016f);

@@ -3,7 +3,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(ComponentLookup, RemovedComponentIsGoneForLookupsAtOnce)
 
 TEST(ComponentLookup, TransformCannotBeDestroyedAlone)
 {
-    enginetest::LogCapture log;
+    CorvaneTest::LogCapture log;
     GameObject* object = GameObject::Create("o");
     Object::Destroy(object->GetTransform());
     EXPECT_FALSE(object->GetTransform()->IsDestroyed());
@@ -86,7 +87,7 @@ TEST(ComponentLookup, TransformCannotBeDestroyedAlone)
 
 TEST(ComponentLookup, AddingToADestroyedObjectIsRefused)
 {
-    enginetest::LogCapture log;
+    CorvaneTest::LogCapture log;
     GameObject* object = GameObject::Create("o");
     Object::Destroy(object);
     EXPECT_EQ(object->AddComponent<Counter>(), nullptr);

@@ -1,8 +1,7 @@
-// Shared pieces of the engine tests: a behaviour that journals its callbacks, and a capture of the log.
+// Shared pieces of the engine tests: a behaviour that journals its callbacks.
 #pragma once
 
 #include "engine/behaviour.h"
-#include "engine/log.h"
 
 #include <functional>
 #include <string>
@@ -41,33 +40,6 @@ private:
 
     Journal* m_journal;
     std::string m_tag;
-};
-
-// Every entry that reaches the main-thread listeners while it exists.
-class LogCapture {
-public:
-    LogCapture()
-        : m_token(engine::Log::AddMainThreadListener([this](const engine::LogEntry& e) { entries.push_back(e); }))
-    {
-    }
-    ~LogCapture() { engine::Log::RemoveMainThreadListener(m_token); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> Messages(engine::LogType type) const
-    {
-        std::vector<std::string> found;
-        for (const engine::LogEntry& entry : entries) {
-            if (entry.type == type)
-                found.push_back(entry.message);
-        }
-        return found;
-    }
-
-    std::vector<engine::LogEntry> entries;
-
-private:
-    engine::LogListenerToken m_token;
 };
 
 // The journal entries that start with `prefix`, in order.

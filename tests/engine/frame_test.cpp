@@ -6,7 +6,8 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 #include <fmt/format.h>
@@ -17,7 +18,7 @@
 using namespace engine;
 using enginetest::Filter;
 using enginetest::Journal;
-using enginetest::LogCapture;
+using CorvaneTest::LogCapture;
 using enginetest::Recorder;
 
 namespace {
@@ -223,10 +224,10 @@ TEST(Frame, ExceptionEntryNamesTheExceptionType)
     AddRecorder(journal, "r")->onUpdate = [](Recorder&) { throw std::invalid_argument("bad"); };
     Engine::Step(0.1f);
     Engine::Step(0.1f);
-    ASSERT_FALSE(log.entries.empty());
-    EXPECT_EQ(log.entries.front().type, LogType::Exception);
-    EXPECT_EQ(log.entries.front().message, "bad");
-    EXPECT_EQ(log.entries.front().stackTrace, "at std::invalid_argument");
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries().front().type, LogType::Exception);
+    EXPECT_EQ(log.Entries().front().message, "bad");
+    EXPECT_EQ(log.Entries().front().stackTrace, "at std::invalid_argument");
 }
 
 TEST(Frame, StepInsideAFrameIsRefused)

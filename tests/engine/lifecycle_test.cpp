@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
 

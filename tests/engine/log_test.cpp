@@ -2,7 +2,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,28 @@
 #include <vector>
 
 using namespace engine;
-using enginetest::LogCapture;
+
+namespace {
+
+// What the main-thread listeners hear, the delivery under test here.
+class MainThreadLog {
+public:
+    MainThreadLog() : m_token(Log::AddMainThreadListener([this](const LogEntry& e) { entries.push_back(e); })) {}
+    ~MainThreadLog() { Log::RemoveMainThreadListener(m_token); }
+    MainThreadLog(const MainThreadLog&) = delete;
+    MainThreadLog& operator=(const MainThreadLog&) = delete;
+
+    std::vector<LogEntry> entries;
+
+private:
+    LogListenerToken m_token;
+};
+
+} // namespace
 
 TEST(Log, WorkerEntryReachesMainThreadListenersInTheNextFramesPump)
 {
-    LogCapture capture;
+    MainThreadLog capture;
     std::thread::id heardOn;
     const LogListenerToken token = Log::AddMainThreadListener([&](const LogEntry&) { heardOn = std::this_thread::get_id(); });
     std::thread worker([] { Log::Error("from a worker"); });
@@ -37,7 +54,7 @@ TEST(Log, WorkerEntryReachesMainThreadListenersInTheNextFramesPump)
 
 TEST(Log, MainThreadEntryIsDeliveredAtOnce)
 {
-    LogCapture capture;
+    MainThreadLog capture;
     Log::Warning("now");
     ASSERT_EQ(capture.entries.size(), 1u);
     EXPECT_EQ(capture.entries[0].type, LogType::Warning);
@@ -72,7 +89,7 @@ TEST(Log, ManyThreadsLoggingAtOnceLoseNothing)
 {
     std::atomic<int> heard{0};
     const LogListenerToken token = Log::AddThreadedListener([&heard](const LogEntry&) { ++heard; });
-    LogCapture capture;
+    MainThreadLog capture;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
@@ -96,7 +113,7 @@ TEST(Log, ListenerThatLogsOrThrowsDoesNotBreakTheLog)
     });
     const LogListenerToken thrower =
         Log::AddThreadedListener([](const LogEntry&) { throw std::runtime_error("listener failed"); });
-    LogCapture capture;
+    MainThreadLog capture;
     Log::Info("outer");
     ASSERT_EQ(capture.entries.size(), 2u);
     EXPECT_EQ(capture.entries[0].message, "inner");
@@ -143,7 +160,7 @@ TEST(Log, ExceptionEntriesCarryWhatAndTheType)
         {std::make_exception_ptr(7), "Unknown exception", ""},
     };
     for (const Case& c : cases) {
-        LogCapture capture;
+        MainThreadLog capture;
         Log::Exception(c.exception);
         ASSERT_EQ(capture.entries.size(), 1u);
         EXPECT_EQ(capture.entries[0].type, LogType::Exception);

@@ -4,7 +4,7 @@
 #include "engine/online_services.h"
 #include "engine/time.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
 

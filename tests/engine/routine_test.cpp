@@ -6,7 +6,8 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 using namespace engine;
 using enginetest::Filter;
 using enginetest::Journal;
-using enginetest::LogCapture;
+using CorvaneTest::LogCapture;
 using enginetest::Recorder;
 
 namespace {

@@ -4,13 +4,14 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
 using enginetest::Journal;
-using enginetest::LogCapture;
+using CorvaneTest::LogCapture;
 using enginetest::Recorder;
 
 TEST(Scene, NewRootsGoToTheActiveScene)

@@ -1,6 +1,7 @@
 // Object templates and scenes from documents: components by registered name, local ids, clones that re-point them.
-#include "engine_test_support.h"
-#include "game_folder.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/game_folder.h"
 
 #include "engine/catalog/catalog.h"
 #include "engine/catalog/catalog_guid_reference.h"
@@ -25,8 +26,8 @@ using engine::CatalogHandle;
 using engine::CatalogStatus;
 using engine::GameObject;
 using engine::Ref;
-using enginetest::GameFolder;
-using enginetest::LogCapture;
+using CorvaneTest::GameFolder;
+using CorvaneTest::LogCapture;
 
 std::vector<std::string>& Journal()
 {

@@ -2,7 +2,8 @@
 #include "engine/engine.h"
 #include "engine/thread_pool.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(ThreadPool, ItemsRunOnWorkerThreads)
 
 TEST(ThreadPool, AFailingItemIsLoggedAndOthersStillRun)
 {
-    enginetest::LogCapture capture;
+    CorvaneTest::LogCapture capture;
     std::atomic<int> done{0};
     ThreadPool::QueueUserWorkItem([] { throw std::runtime_error("item failed"); });
     ThreadPool::QueueUserWorkItem([&done] { ++done; });

@@ -2,7 +2,8 @@
 #include "engine/engine.h"
 #include "engine/time.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(Time, StepAdvancesFrameDeltasAndGameTime)
 
 TEST(Time, NegativeTimeScaleIsRefused)
 {
-    enginetest::LogCapture log;
+    CorvaneTest::LogCapture log;
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1.0f);
     EXPECT_EQ(Time::GetTimeScale(), 0.5f);

@@ -3,7 +3,8 @@
 #include "engine/log.h"
 #include "engine/transform.h"
 
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(Transform, SetParentKeepsWorldOrLocalPlacement)
 
 TEST(Transform, CyclesAndDestroyedParentsAreRefused)
 {
-    enginetest::LogCapture log;
+    CorvaneTest::LogCapture log;
     Transform* root = GameObject::Create("root")->GetTransform();
     Transform* child = GameObject::Create("child", root)->GetTransform();
     Transform* dead = GameObject::Create("dead")->GetTransform();
@@ -113,7 +114,7 @@ TEST(Transform, SiblingOrderAndFind)
     EXPECT_EQ(root->Find(""), nullptr);
     EXPECT_EQ(root->Find("b/deep")->GetRoot(), root);
 
-    enginetest::LogCapture log;
+    CorvaneTest::LogCapture log;
     EXPECT_EQ(root->GetChild(3), nullptr);
     EXPECT_EQ(log.Messages(LogType::Error).size(), 1u);
 }

@@ -1,10 +1,13 @@
 // The Lua host suites' fixture: data folders, the test program packed into "BuiltInData", and the Lua host.
 #pragma once
 
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "lua/lua_archive.h"
 #include "lua/lua_vm.h"
+
+#include "core/start_up/host_types.h"
 
 #include "asset/asset_service.h"
 #include "core/host_service_manager.h"
@@ -41,7 +44,7 @@ protected:
     // A registered-looking Lua host, initialised.
     std::shared_ptr<Corvane::LuaVM> StartHost()
     {
-        auto host = std::make_shared<Corvane::LuaVM>();
+        auto host = std::make_shared<Corvane::LuaVM>(&Corvane::RegisterHostTypes);
         host->Initialize();
         return host;
     }
@@ -80,7 +83,7 @@ protected:
         HostServiceManager::Initialize();
         HostServiceManager::Register(std::make_shared<Corvane::Common::StatService>());
         HostServiceManager::Register(std::make_shared<Corvane::Asset::AssetService>());
-        HostServiceManager::Register(std::make_shared<Corvane::LuaVM>());
+        HostServiceManager::Register(std::make_shared<Corvane::LuaVM>(&Corvane::RegisterHostTypes));
     }
 
     void TearDown() override { Corvane::Common::HostServiceManager::Shutdown(); }

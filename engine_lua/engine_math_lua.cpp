@@ -1,5 +1,5 @@
 // Lua registration of the engine's value types: always copied into their own userdata.
-#include "lua/engine_lua/engine_types_lua.h"
+#include "engine_lua/engine_types_lua.h"
 
 #include "lua_interop/interop.h"
 

@@ -1,7 +1,7 @@
 // Everything of the host that the Lua program reaches: the registration of every script-facing class.
-#include "lua/host_types.h"
+#include "core/start_up/host_types.h"
 
-#include "lua/engine_lua/engine_types_lua.h"
+#include "engine_lua/engine_types_lua.h"
 
 #include "lua_interop/state.h"
 

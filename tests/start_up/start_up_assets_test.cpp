@@ -12,7 +12,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
-#include "../core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

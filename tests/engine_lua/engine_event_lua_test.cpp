@@ -1,7 +1,8 @@
 // Engine events as Lua sees them: obj.Name:Add(fn) / obj.Name:Remove(fn) over token-based engine::Event.
-#include "lua/engine_lua/engine_event_lua.h"
+#include "engine_lua/engine_event_lua.h"
 
-#include "tests/core/test_support.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/log_capture.h"
 
 #include "engine/event.h"
 

@@ -1,5 +1,5 @@
 // Lua registration of the application, asynchronous operations, the screen and the frame clock.
-#include "lua/engine_lua/engine_types_lua.h"
+#include "engine_lua/engine_types_lua.h"
 
 #include "lua_interop/interop.h"
 

@@ -1,6 +1,6 @@
 // Lua registration of engine objects: userdata holding weak handles, so using a destroyed one raises an error.
-#include "lua/engine_lua/engine_lifetime.h"
-#include "lua/engine_lua/engine_types_lua.h"
+#include "engine_lua/engine_lifetime.h"
+#include "engine_lua/engine_types_lua.h"
 
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"

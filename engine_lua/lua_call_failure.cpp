@@ -1,5 +1,5 @@
 // How a failed call from the host into Lua is reported: logged with its traceback, never passed on.
-#include "lua/lua_error_log.h"
+#include "engine_lua/lua_call_failure.h"
 
 #include "lua_interop/error.h"
 #include "lua_interop/handle.h"

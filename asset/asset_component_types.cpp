@@ -1,18 +1,16 @@
-// The component and data-asset types that game folders may name.
-#include "asset/asset_types.h"
+// The asset layer's component types that game folders may name.
+#include "asset/asset_component_types.h"
 
 #include "asset/asset_service_managed_go.h"
 #include "asset/auto_recycle.h"
 #include "asset/icon_asset_assignment.h"
 #include "asset/sprite_asset_assignment.h"
 
-#include "core/event_instance.h"
-
 #include "engine/documents/type_registry.h"
 
 namespace Corvane::Asset {
 
-void RegisterAssetTypes()
+void RegisterAssetComponentTypes()
 {
     using engine::ComponentTypes;
     ComponentTypes::Register<PoolCacheGO>("PoolCacheGO");
@@ -21,7 +19,6 @@ void RegisterAssetTypes()
     ComponentTypes::Register<ImageSpriteAssetAssignment>("ImageSpriteAssetAssignment");
     ComponentTypes::Register<RendererSpriteAssetAssignment>("RendererSpriteAssetAssignment");
     ComponentTypes::Register<IconAssetAssignment>("IconAssetAssignment");
-    EventAsset::EventInstance::RegisterType();
 }
 
 } // namespace Corvane::Asset

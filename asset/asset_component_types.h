@@ -1,0 +1,9 @@
+// Registration of the asset layer's component types with the engine, so documents can name them.
+#pragma once
+
+namespace Corvane::Asset {
+
+// Repeated calls do nothing.
+void RegisterAssetComponentTypes();
+
+} // namespace Corvane::Asset
