@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -42,28 +42,9 @@ ConfigRow SplitCells(std::string_view line)
     }
 }
 
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimNumberSpace(std::string_view text)
-{
-    while (!text.empty() && IsNumberSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsNumberSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 [[noreturn]] void ThrowBadCell(std::string_view type, std::string_view val)
 {
     throw FormatException(fmt::format("The cell \"{0}\" is not a valid {1}.", val, type));
-}
-
-// from_chars takes no leading plus; both signs are allowed here, once.
-std::string_view WithoutPlus(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+' && (text.size() == 1 || text[1] != '-'))
-        text.remove_prefix(1);
-    return text;
 }
 
 std::int32_t ParseInt(std::string_view val)
@@ -76,16 +57,11 @@ std::int32_t ParseInt(std::string_view val)
 
 float ParseNumber(std::string_view val)
 {
-    const std::string_view text = WithoutPlus(TrimNumberSpace(val));
-    // Digits, point, sign and exponent only: no "inf", "nan" or hexadecimal forms.
-    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+    const std::optional<double> value = Text::ParseDouble(val);
+    // A magnitude beyond float's range is refused before the narrowing, which could not hold it.
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > std::numeric_limits<float>::max())
         ThrowBadCell("number", val);
-    float value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        ThrowBadCell("number", val);
-    return value;
+    return static_cast<float>(*value);
 }
 
 } // namespace

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, BadCellTest,
                                            std::pair{"int", "99999999999"}, std::pair{"int", "+-1"},
                                            std::pair{"number", ""}, std::pair{"number", "1,5"},
                                            std::pair{"number", "inf"}, std::pair{"number", "nan"},
-                                           std::pair{"number", "0x10"}, std::pair{"json", "{oops"}));
+                                           std::pair{"number", "0x10"}, std::pair{"number", "1e39"},
+                                           std::pair{"number", "-1e400"}, std::pair{"json", "{oops"}));
 
 TEST(ConfigTableTest, NumbersReadTheSameUnderACommaLocale)
 {

@@ -1,12 +1,12 @@
 // The packed archive round-trips modules and refuses what is not a ZIP.
 #include "lua/lua_archive.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace Corvane;
@@ -21,11 +21,7 @@ ByteArray ReadAll(const fs::path& path)
     return ByteArray((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() / ("corvane-archive-" + std::to_string(::getpid()));
-    TempFolder() { fs::create_directories(path); }
-    ~TempFolder() { fs::remove_all(path); }
-};
+using CorvaneTest::TempFolder;
 
 } // namespace
 
@@ -36,9 +32,9 @@ TEST(LuaArchive, RoundTripKeepsOrderDuplicatesAndBinaryBytes)
     std::vector<LuaArchiveEntry> written{{"base/class.lua", Bytes("return 1")},
                                          {"ui/main.lua", Bytes(binary)},
                                          {"empty.lua", {}}};
-    WriteLuaArchive(temp.path / "BuiltInData", written);
+    WriteLuaArchive(temp.Path() / "BuiltInData", written);
 
-    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.path / "BuiltInData"));
+    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.Path() / "BuiltInData"));
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
         EXPECT_EQ(read[i].name, written[i].name);
@@ -49,13 +45,12 @@ TEST(LuaArchive, RoundTripKeepsOrderDuplicatesAndBinaryBytes)
 TEST(LuaArchive, PackFolderTakesOnlyLuaFilesWithRelativeNames)
 {
     TempFolder temp;
-    fs::create_directories(temp.path / "src/base");
-    std::ofstream(temp.path / "src/base/class.lua") << "return function() end";
-    std::ofstream(temp.path / "src/PreRequest.lua") << "return {}";
-    std::ofstream(temp.path / "src/notes.txt") << "not a module";
+    temp.Write("src/base/class.lua", "return function() end");
+    temp.Write("src/PreRequest.lua", "return {}");
+    temp.Write("src/notes.txt", "not a module");
 
-    EXPECT_EQ(PackLuaFolder(temp.path / "src", temp.path / "BuiltInData"), 2u);
-    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.path / "BuiltInData"));
+    EXPECT_EQ(PackLuaFolder(temp.Path() / "src", temp.Path() / "BuiltInData"), 2u);
+    std::vector<LuaArchiveEntry> read = ReadLuaArchive(ReadAll(temp.Path() / "BuiltInData"));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, "PreRequest.lua");
     EXPECT_EQ(read[1].name, "base/class.lua");

@@ -25,16 +25,27 @@
 
 namespace CorvaneTest {
 
-inline std::filesystem::path LuaFixtureFolder()
+inline std::filesystem::path SourceFolder()
 {
     const char* source = std::getenv("CORVANE_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "tests" / "fixtures" / "lua";
+    return std::filesystem::path(source ? source : ".");
+}
+
+// Packs the test program under tests/fixtures/lua into `archive`, with the contract modules (base/) of the sample
+// game beside it: the one copy of "base.class", "base.LuaBindingBase" and "base.ServiceManager".
+inline void PackTestProgram(const std::filesystem::path& archive)
+{
+    const TempFolder staging;
+    const auto options = std::filesystem::copy_options::recursive;
+    std::filesystem::copy(SourceFolder() / "tests" / "fixtures" / "lua", staging.Path(), options);
+    std::filesystem::copy(SourceFolder() / "sample" / "lua-src" / "base", staging.Path() / "base", options);
+    Corvane::PackLuaFolder(staging.Path(), archive);
 }
 
 // The test program under tests/fixtures/lua, shipped as "BuiltInData"; hot-fix files go to the persistent "Lua/".
 class LuaHostTest : public ::testing::Test {
 protected:
-    LuaHostTest() { Corvane::PackLuaFolder(LuaFixtureFolder(), folders.shipped.Path() / "BuiltInData"); }
+    LuaHostTest() { PackTestProgram(folders.shipped.Path() / "BuiltInData"); }
 
     void WriteHotfix(std::string_view relative, std::string_view content) const
     {

@@ -15,7 +15,15 @@ using ::testing::HasSubstr;
 
 namespace {
 
-using LuaVMTest = LuaHostTest;
+class LuaVMTest : public LuaHostTest {
+protected:
+    // The entries of the test program as packed into the shipped folder.
+    std::vector<LuaArchiveEntry> ShippedProgram() const
+    {
+        const std::string bytes = folders.shipped.Read("BuiltInData");
+        return ReadLuaArchive(ByteArray(bytes.begin(), bytes.end()));
+    }
+};
 
 TEST_F(LuaVMTest, InitializeLoadsTheBaseModulesAndKeepsTheProgramsHandles)
 {
@@ -76,14 +84,7 @@ TEST_F(LuaVMTest, AFolderInTheHotfixFolderIsNoHotfixFile)
 
 TEST_F(LuaVMTest, TheLaterOfTwoArchiveEntriesOfOneNameIsServed)
 {
-    std::vector<LuaArchiveEntry> entries;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(LuaFixtureFolder())) {
-        if (file.is_regular_file()) {
-            std::ifstream in(file.path(), std::ios::binary);
-            entries.push_back({std::filesystem::relative(file.path(), LuaFixtureFolder()).generic_string(),
-                               ByteArray((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
-        }
-    }
+    std::vector<LuaArchiveEntry> entries = ShippedProgram();
     for (const char* text : {"return 'first'", "return 'second'"})
         entries.push_back({"dup.lua", ByteArray(text, text + std::strlen(text))});
     WriteLuaArchive(folders.shipped.Path() / "BuiltInData", entries);
@@ -94,10 +95,10 @@ TEST_F(LuaVMTest, TheLaterOfTwoArchiveEntriesOfOneNameIsServed)
 
 TEST_F(LuaVMTest, APersistentArchiveTakesPrecedenceOverTheShippedOne)
 {
-    TempFolder sources;
-    std::filesystem::copy(LuaFixtureFolder(), sources.Path(), std::filesystem::copy_options::recursive);
-    sources.Write("ui/main.lua", "return { source = 'persistent copy' }");
-    PackLuaFolder(sources.Path(), folders.persistent.Path() / "BuiltInData");
+    std::vector<LuaArchiveEntry> entries = ShippedProgram();
+    const std::string text = "return { source = 'persistent copy' }";
+    entries.push_back({"ui/main.lua", ByteArray(text.begin(), text.end())});
+    WriteLuaArchive(folders.persistent.Path() / "BuiltInData", entries);
     StartHost();
 
     EXPECT_EQ(Eval<std::string>("return require('ui.main').source"), "persistent copy");

@@ -6,7 +6,7 @@
 #include "core/host_service_manager.h"
 #include "core/start_up/app_start_up.h"
 #include "core/start_up/static_service_initializer.h"
-#include "lua/lua_archive.h"
+#include "tests/lua/lua_test_support.h"
 
 #include "engine/application.h"
 #include "engine/engine.h"
@@ -31,9 +31,7 @@ protected:
     void Boot(const std::string& game)
     {
         m_folders.shipped.Write("Config/SystemSetting.ini", "[GAME]\nSettingVersion=1\nMode=Development\n" + game);
-        const char* source = std::getenv("CORVANE_SOURCE_DIR");
-        Corvane::PackLuaFolder(std::filesystem::path(source ? source : ".") / "tests" / "fixtures" / "lua",
-                               m_folders.shipped.Path() / "BuiltInData");
+        CorvaneTest::PackTestProgram(m_folders.shipped.Path() / "BuiltInData");
         Corvane::StaticServiceInitializer::RegisterHooks();
         engine::Application::AddLoadStageHook(engine::LoadStage::AfterAssembliesLoaded, [this] {
             m_assetsAtStage1 = HostServiceManager::TryGetAtIndex<Corvane::Asset::AssetService>(3) != nullptr;

@@ -5,7 +5,6 @@
 
 #include "core/host_service_manager.h"
 #include "asset/asset_service.h"
-#include "lua/lua_archive.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -15,27 +14,29 @@
 #include "engine/online_services.h"
 #include "engine/tween_engine.h"
 
+#include "tests/lua/lua_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using CorvaneTest::DataFolders;
+using CorvaneTest::FRAME;
+using CorvaneTest::LogCapture;
+using CorvaneTest::PackTestProgram;
 using Corvane::StaticServiceInitializer;
 using Corvane::Common::HostServiceManager;
 using engine::Application;
 using engine::LoadStage;
 using engine::LogType;
 
-constexpr float FRAME = 1.0f / 60.0f;
 
 std::vector<int> OccupiedSlots()
 {
@@ -56,33 +57,20 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("corvane-start-up-" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_root / "game" / "Config");
-        fs::create_directories(m_root / "persistent");
         WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n");
         // The Lua test program, which the second half registers, asks for its quality and starts.
-        const char* source = std::getenv("CORVANE_SOURCE_DIR");
-        Corvane::PackLuaFolder(fs::path(source ? source : ".") / "tests" / "fixtures" / "lua",
-                               m_root / "game" / "BuiltInData");
-        Application::SetStreamingAssetsPath((m_root / "game").string());
-        Application::SetPersistentDataPath((m_root / "persistent").string());
-        m_listener = engine::Log::AddMainThreadListener([this](const engine::LogEntry& entry) {
-            m_log.push_back(entry);
-        });
+        PackTestProgram(m_folders.shipped.Path() / "BuiltInData");
         StaticServiceInitializer::RegisterHooks();
     }
 
     void TearDown() override
     {
         engine::Engine::Shutdown();
-        engine::Log::RemoveMainThreadListener(m_listener);
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     void WriteShippedSettings(const std::string& text)
     {
-        std::ofstream(m_root / "game" / "Config" / "SystemSetting.ini") << text;
+        m_folders.shipped.Write("Config/SystemSetting.ini", text);
     }
 
     // The first scene as the host builds it: one object with the start-up component.
@@ -105,14 +93,14 @@ protected:
     std::vector<engine::LogEntry> Entries(bool (*match)(const engine::LogEntry&)) const
     {
         std::vector<engine::LogEntry> found;
-        std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(found), match);
+        const std::vector<engine::LogEntry> entries = m_log.Entries();
+        std::copy_if(entries.begin(), entries.end(), std::back_inserter(found), match);
         return found;
     }
 
     void WriteHotfix(const std::string& relative, const std::string& text)
     {
-        fs::create_directories(m_root / "persistent" / "Lua");
-        std::ofstream(m_root / "persistent" / "Lua" / relative) << text;
+        m_folders.persistent.Write("Lua/" + relative, text);
     }
 
     // A Lua program that prints its quality request and its start, so the engine log shows both.
@@ -125,21 +113,19 @@ protected:
 
     int CountLogged(LogType type, const std::string& prefix) const
     {
-        return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const engine::LogEntry& entry) {
+        const std::vector<engine::LogEntry> entries = m_log.Entries();
+        return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const engine::LogEntry& entry) {
             return entry.type == type && entry.message.starts_with(prefix);
         }));
     }
 
     bool Logged(LogType type, const std::string& message) const
     {
-        return std::any_of(m_log.begin(), m_log.end(), [&](const engine::LogEntry& entry) {
-            return entry.type == type && entry.message == message;
-        });
+        return m_log.Count(type, message) > 0;
     }
 
-    fs::path m_root;
-    engine::LogListenerToken m_listener = 0;
-    std::vector<engine::LogEntry> m_log;
+    DataFolders m_folders;
+    LogCapture m_log;
     bool m_tweensReadyAtSceneBuild = false;
 };
 
@@ -219,10 +205,11 @@ TEST_F(StartUpTest, SecondHalfRunsInALaterFrameAfterStage5)
     EXPECT_TRUE(engine::Analytics::IsDataCollectionStarted());
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
     EXPECT_EQ(engine::TweenEngine::GetSequencesCapacity(), 50);
-    const auto stage5 = std::find_if(m_log.begin(), m_log.end(),
+    const std::vector<engine::LogEntry> entries = m_log.Entries();
+    const auto stage5 = std::find_if(entries.begin(), entries.end(),
                                      [](const engine::LogEntry& e) { return e.message == "stage 5 done"; });
-    const auto report = std::find_if(m_log.begin(), m_log.end(), &IsDeviceReport);
-    ASSERT_NE(report, m_log.end());
+    const auto report = std::find_if(entries.begin(), entries.end(), &IsDeviceReport);
+    ASSERT_NE(report, entries.end());
     EXPECT_LT(stage5, report);
 
     // The routine ends after its last step: later frames report nothing more.
@@ -334,7 +321,7 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
 
 TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeTheDeviceReport)
 {
-    fs::remove(m_root / "game" / "Config" / "SystemSetting.ini");
+    fs::remove(m_folders.shipped.Path() / "Config" / "SystemSetting.ini");
     WriteProgramThatPrints();
     const int tweenersBefore = engine::TweenEngine::GetTweenersCapacity();
 
@@ -364,7 +351,7 @@ TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         WriteShippedSettings(c.settings);
-        fs::remove(m_root / "persistent" / "SystemSetting.ini");
+        fs::remove(m_folders.persistent.Path() / "SystemSetting.ini");
         Boot();
         // A budget that the second half must overwrite.
         Corvane::Asset::AssetService::Require().AfterSceneLoaded(-1.0f);
