@@ -3,6 +3,8 @@
 
 #include "asset/asset_service.h"
 #include "core/event_instance.h"
+#include "lua_binding/lua_binding.h"
+#include "lua_binding/lua_enable_binding.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -22,6 +24,8 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    LuaBinding::RegisterType();
+    LuaEnableBinding::RegisterType();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
