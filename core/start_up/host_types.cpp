@@ -23,6 +23,7 @@ void RegisterConfigUtil(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
+void RegisterLuaGlobalEvent(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -46,6 +47,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEventInstance(state);
     RegisterAchievement(state);
     RegisterLuaBinding(state);
+    RegisterLuaGlobalEvent(state);
 }
 
 } // namespace Corvane

@@ -3,8 +3,10 @@
 
 #include "asset/asset_service.h"
 #include "core/event_instance.h"
+#include "lua_binding/event_callback_receiver.h"
 #include "lua_binding/lua_binding.h"
 #include "lua_binding/lua_enable_binding.h"
+#include "lua_binding/lua_global_event.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -26,6 +28,8 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     EventAsset::EventInstance::RegisterType();
     LuaBinding::RegisterType();
     LuaEnableBinding::RegisterType();
+    LuaBindingEvent::LuaGlobalEvent::RegisterType();
+    LuaBindingEvent::AnimationEvent::EventCallbackReceiver::RegisterType();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
