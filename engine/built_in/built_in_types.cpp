@@ -3,6 +3,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/documents/type_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -34,6 +37,12 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<ScrollRect>("ScrollRect");
         ComponentTypes::Register<Camera>("Camera");
         ComponentTypes::Register<Animator>("Animator");
+        ComponentTypes::Register<BoxCollider>("BoxCollider");
+        ComponentTypes::Register<SphereCollider>("SphereCollider");
+        ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
+        ComponentTypes::Register<Rigidbody>("Rigidbody");
+        ComponentTypes::Register<BoxCollider2D>("BoxCollider2D");
+        ComponentTypes::Register<CircleCollider2D>("CircleCollider2D");
         ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
         ComponentTypes::Register<ParticleSystem>("ParticleSystem");
         ComponentTypes::Register<TrailRenderer>("TrailRenderer");
