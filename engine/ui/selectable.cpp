@@ -45,9 +45,10 @@ void Selectable::OnPointerDown(PointerEventData& eventData)
 {
     if (eventData.GetButton() != PointerButton::Left)
         return;
+    // Down first, so taking the selection shows Pressed rather than a passing Selected.
+    m_pointerDown = true;
     if (IsInteractable())
         Select();
-    m_pointerDown = true;
     EvaluateAndTransition();
 }
 
