@@ -444,7 +444,8 @@ void Animator::Advance(Layer& layer, Playback& playback, float deltaTime, float 
         CollectEvents(*clip, length, before, after, playback.fresh, events);
     }
     playback.normalizedTime = after;
-    playback.fresh = false;
+    // Until time passes, events at the start are still to come.
+    playback.fresh = playback.fresh && seconds <= 0.0f;
     if (rootMotion && clip) {
         // A clip that does not loop holds still past its end.
         const float moved = clip->IsLooping()
