@@ -19,8 +19,9 @@ namespace {
 // Every animator, in creation order, for the frame's animation step.
 std::vector<Animator*>& Registry()
 {
-    static std::vector<Animator*> animators;
-    return animators;
+    // Never freed: objects that the world frees at exit leave it from their destructors.
+    static auto* const animators = new std::vector<Animator*>();
+    return *animators;
 }
 
 std::string_view TypeName(AnimatorControllerParameterType type)

@@ -111,7 +111,7 @@ EventSystem::PointerState& EventSystem::Pointer(int pointerId)
 void EventSystem::Locate(PointerState& state, const Vector2& screenPosition)
 {
     PointerEventData& data = *state.data;
-    data.ResetUsed();
+    data.m_used = false;
     data.SetDelta(state.located ? screenPosition - data.GetPosition() : Vector2());
     data.SetPosition(screenPosition);
     state.located = true;
@@ -133,7 +133,7 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* target)
                                                         [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     }
     data.SetPointerEnter(target && !target->IsDestroyed() ? target : nullptr);
-    data.Hovered() = chain;
+    data.m_hovered = chain;
     for (const Ref<GameObject>& object : chain) {
         if (object && std::find(previous.begin(), previous.end(), object) == previous.end())
             ExecuteEvents::Execute<IPointerEnterHandler>(object.Get(),

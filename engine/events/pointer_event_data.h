@@ -102,14 +102,14 @@ public:
 
     // Every object that received enter and not yet exit, the innermost first.
     const std::vector<Ref<GameObject>>& GetHovered() const { return m_hovered; }
-    std::vector<Ref<GameObject>>& Hovered() { return m_hovered; }
 
     // A handler may mark the event used; each new event starts unused.
     void Use() { m_used = true; }
     bool IsUsed() const { return m_used; }
-    void ResetUsed() { m_used = false; }
 
 private:
+    friend class EventSystem;
+
     int m_pointerId;
     PointerButton m_button = PointerButton::Left;
     Vector2 m_position;

@@ -15,8 +15,9 @@ namespace {
 
 std::vector<Collider*>& Registry()
 {
-    static std::vector<Collider*> colliders;
-    return colliders;
+    // Never freed: objects that the world frees at exit leave it from their destructors.
+    static auto* const colliders = new std::vector<Collider*>();
+    return *colliders;
 }
 
 float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }

@@ -15,8 +15,9 @@ namespace {
 
 std::vector<Collider2D*>& Registry()
 {
-    static std::vector<Collider2D*> colliders;
-    return colliders;
+    // Never freed: objects that the world frees at exit leave it from their destructors.
+    static auto* const colliders = new std::vector<Collider2D*>();
+    return *colliders;
 }
 
 bool InMask(const Collider2D& collider, int layerMask)

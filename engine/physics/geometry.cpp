@@ -281,6 +281,12 @@ std::optional<SweepHit> Sweep(const CapsuleShape& moving, const Vector3& directi
     const float reach = Vector3::Distance(movingCenter, bounds.center) + bounds.extents.Magnitude() +
                         Vector3::Distance(moving.a, moving.b) * 0.5f + moving.radius;
     const double limit = std::min(static_cast<double>(maxDistance), static_cast<double>(reach));
+    // Most shapes lie well off the path: the bounding spheres never meet.
+    const float movingReach = Vector3::Distance(moving.a, moving.b) * 0.5f + moving.radius;
+    const Vector3 pathEnd = movingCenter + direction * static_cast<float>(std::max(limit, 0.0));
+    if (Vector3::Distance(PointOnSegment(movingCenter, pathEnd, bounds.center), bounds.center) >
+        bounds.extents.Magnitude() + movingReach + TOUCH)
+        return std::nullopt;
     if (Gap(moving, target) <= TOUCH) {
         const Vector3 point = ClosestPoint(target, movingCenter);
         return SweepHit{0.0f, point, -direction};
