@@ -186,6 +186,120 @@ CapsuleShape Moved(const CapsuleShape& capsule, const Vector3& offset)
     return {capsule.a + offset, capsule.b + offset, capsule.radius};
 }
 
+// The first t >= 0 at which origin + t * direction meets the capsule (a sphere when its ends meet); none when it
+// misses. The origin is outside.
+std::optional<float> RayCapsule(const Vector3& origin, const Vector3& direction, const CapsuleShape& capsule)
+{
+    const float r2 = capsule.radius * capsule.radius;
+    auto sphere = [&](const Vector3& center) -> std::optional<float> {
+        const Vector3 offset = origin - center;
+        const float b = Vector3::Dot(offset, direction);
+        const float h = b * b - (Vector3::Dot(offset, offset) - r2);
+        if (h < 0.0f)
+            return std::nullopt;
+        const float t = -b - std::sqrt(h);
+        return t >= 0.0f ? std::optional<float>(t) : std::nullopt;
+    };
+    const Vector3 axis = capsule.b - capsule.a;
+    const float axisLength2 = Vector3::Dot(axis, axis);
+    if (axisLength2 <= 1e-12f)
+        return sphere(capsule.a);
+    // The side: the infinite cylinder, kept where it lies between the ends.
+    const Vector3 fromA = origin - capsule.a;
+    const float axisDir = Vector3::Dot(axis, direction);
+    const float axisFrom = Vector3::Dot(axis, fromA);
+    const float a = axisLength2 - axisDir * axisDir;
+    const float b = axisLength2 * Vector3::Dot(direction, fromA) - axisFrom * axisDir;
+    const float c = axisLength2 * Vector3::Dot(fromA, fromA) - axisFrom * axisFrom - r2 * axisLength2;
+    const float h = b * b - a * c;
+    if (a > 1e-12f && h >= 0.0f) {
+        const float t = (-b - std::sqrt(h)) / a;
+        const float along = axisFrom + t * axisDir;
+        if (t >= 0.0f && along > 0.0f && along < axisLength2)
+            return t;
+    }
+    std::optional<float> first = sphere(capsule.a);
+    const std::optional<float> second = sphere(capsule.b);
+    if (!first || (second && *second < *first))
+        first = second;
+    return first;
+}
+
+std::optional<float> RayBox(const Vector3& origin, const Vector3& direction, const BoxShape& box)
+{
+    const Vector3 start = ToBox(box, origin);
+    const Vector3 along(Vector3::Dot(direction, box.axes[0]), Vector3::Dot(direction, box.axes[1]),
+                        Vector3::Dot(direction, box.axes[2]));
+    float enter = 0.0f;
+    float leave = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(along[i]) < 1e-12f) {
+            if (std::abs(start[i]) > box.half[i])
+                return std::nullopt;
+            continue;
+        }
+        float near = (-box.half[i] - start[i]) / along[i];
+        float far = (box.half[i] - start[i]) / along[i];
+        if (near > far)
+            std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave)
+            return std::nullopt;
+    }
+    return enter;
+}
+
+// The first distance along the path at which the moving capsule touches the target, within the limit. Exact for a
+// point or sphere against a sphere or capsule, a point against a box, and a capsule against a sphere (the sphere's
+// centre swept back against the capsule); otherwise a search of the gap, which is convex along the path: its lowest
+// point first, then the first touch before it.
+std::optional<float> FirstTouch(const CapsuleShape& moving, const Vector3& direction, float limit,
+                                const WorldShape& target)
+{
+    std::optional<float> exact;
+    bool solved = false;
+    const bool movingIsSphere = Vector3::Distance(moving.a, moving.b) <= 1e-6f;
+    if (const auto* capsule = std::get_if<CapsuleShape>(&target)) {
+        if (movingIsSphere) {
+            exact = RayCapsule(moving.a, direction, {capsule->a, capsule->b, capsule->radius + moving.radius});
+            solved = true;
+        } else if (Vector3::Distance(capsule->a, capsule->b) <= 1e-6f) {
+            exact = RayCapsule(capsule->a, -direction, {moving.a, moving.b, moving.radius + capsule->radius});
+            solved = true;
+        }
+    } else if (movingIsSphere && moving.radius == 0.0f) {
+        exact = RayBox(moving.a, direction, std::get<BoxShape>(target));
+        solved = true;
+    }
+    if (solved)
+        return exact && *exact <= limit ? exact : std::nullopt;
+
+    auto gapAt = [&](double s) { return Gap(Moved(moving, direction * static_cast<float>(s)), target); };
+    double low = 0.0;
+    double high = limit;
+    for (int i = 0; i < SEARCH_STEPS; ++i) {
+        const double third = (high - low) / 3.0;
+        if (gapAt(low + third) <= gapAt(high - third))
+            high = high - third;
+        else
+            low = low + third;
+    }
+    const double lowest = 0.5 * (low + high);
+    if (gapAt(lowest) > TOUCH)
+        return std::nullopt;
+    low = 0.0;
+    high = lowest;
+    for (int i = 0; i < SEARCH_STEPS; ++i) {
+        const double middle = 0.5 * (low + high);
+        if (gapAt(middle) <= TOUCH)
+            high = middle;
+        else
+            low = middle;
+    }
+    return static_cast<float>(high);
+}
+
 } // namespace
 
 Bounds BoundsOf(const WorldShape& shape)
@@ -278,50 +392,26 @@ std::optional<SweepHit> Sweep(const CapsuleShape& moving, const Vector3& directi
     // No hit can lie beyond the point where the bounding spheres have passed each other.
     const Bounds bounds = BoundsOf(target);
     const Vector3 movingCenter = (moving.a + moving.b) * 0.5f;
-    const float reach = Vector3::Distance(movingCenter, bounds.center) + bounds.extents.Magnitude() +
-                        Vector3::Distance(moving.a, moving.b) * 0.5f + moving.radius;
-    const double limit = std::min(static_cast<double>(maxDistance), static_cast<double>(reach));
-    // Most shapes lie well off the path: the bounding spheres never meet.
     const float movingReach = Vector3::Distance(moving.a, moving.b) * 0.5f + moving.radius;
-    const Vector3 pathEnd = movingCenter + direction * static_cast<float>(std::max(limit, 0.0));
+    const float reach = Vector3::Distance(movingCenter, bounds.center) + bounds.extents.Magnitude() + movingReach;
+    const float limit = std::min(maxDistance, reach);
+    // Most shapes lie well off the path: the bounding spheres never meet.
+    const Vector3 pathEnd = movingCenter + direction * std::max(limit, 0.0f);
     if (Vector3::Distance(PointOnSegment(movingCenter, pathEnd, bounds.center), bounds.center) >
         bounds.extents.Magnitude() + movingReach + TOUCH)
         return std::nullopt;
-    if (Gap(moving, target) <= TOUCH) {
-        const Vector3 point = ClosestPoint(target, movingCenter);
-        return SweepHit{0.0f, point, -direction};
-    }
-    if (limit <= 0.0)
+    if (Gap(moving, target) <= TOUCH)
+        return SweepHit{0.0f, ClosestPoint(target, movingCenter), -direction};
+    if (limit <= 0.0f)
         return std::nullopt;
-    auto gapAt = [&](double s) { return Gap(Moved(moving, direction * static_cast<float>(s)), target); };
-    // The gap is convex along the path: find its lowest point, then the first touch before it.
-    double low = 0.0;
-    double high = limit;
-    for (int i = 0; i < SEARCH_STEPS; ++i) {
-        const double third = (high - low) / 3.0;
-        if (gapAt(low + third) <= gapAt(high - third))
-            high = high - third;
-        else
-            low = low + third;
-    }
-    const double lowest = 0.5 * (low + high);
-    if (gapAt(lowest) > TOUCH)
+    const std::optional<float> distance = FirstTouch(moving, direction, limit, target);
+    if (!distance)
         return std::nullopt;
-    low = 0.0;
-    high = lowest;
-    for (int i = 0; i < SEARCH_STEPS; ++i) {
-        const double middle = 0.5 * (low + high);
-        if (gapAt(middle) <= TOUCH)
-            high = middle;
-        else
-            low = middle;
-    }
-    const float distance = static_cast<float>(high);
-    const CapsuleShape at = Moved(moving, direction * distance);
+    const CapsuleShape at = Moved(moving, direction * *distance);
     float otherRadius = 0.0f;
     const Closest closest = CoreDistance(at, target, otherRadius);
     const Vector3 point = ClosestPoint(target, closest.onFirst);
-    return SweepHit{distance, point, SurfaceNormal(target, point)};
+    return SweepHit{*distance, point, SurfaceNormal(target, point)};
 }
 
 } // namespace engine::detail
