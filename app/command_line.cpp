@@ -1,9 +1,12 @@
 // The `corvane` command line: picks the command and reports usage errors.
 #include "app/command_line.h"
 
+#include "app/api_doc_command.h"
 #include "app/pack_command.h"
 #include "app/play_command.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 namespace Corvane::App {
@@ -13,11 +16,18 @@ namespace {
 constexpr const char* USAGE =
     "usage: corvane play GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR]\n"
     "       corvane pack SOURCE_FOLDER ARCHIVE\n"
+    "       corvane api-doc [OUT]\n"
     "\n"
-    "play  boots the game folder and runs N frames (default: until the game quits), each SECONDS long\n"
-    "      (default: one over the target frame rate); the game writes into DIR\n"
-    "      (default: $XDG_DATA_HOME/corvane/<identifier>, or ~/.local/share/corvane/<identifier>)\n"
-    "pack  packs the .lua files below SOURCE_FOLDER into the Lua archive ARCHIVE\n";
+    "play     boots the game folder and runs N frames (default: until the game quits), each SECONDS long\n"
+    "         (default: one over the target frame rate); the game writes into DIR\n"
+    "         (default: $XDG_DATA_HOME/corvane/<identifier>, or ~/.local/share/corvane/<identifier>)\n"
+    "pack     packs the .lua files below SOURCE_FOLDER into the Lua archive ARCHIVE\n"
+    "api-doc  writes the Lua API reference of every host registration, as Markdown, to OUT\n"
+    "         (default: docs/lua-api.md)\n"
+    "\n"
+    "--help (or -h) after any command prints this text.\n";
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 int UsageError(std::ostream& err, const std::string& reason)
 {
@@ -33,7 +43,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
         return UsageError(err, "no command given");
     const std::string& command = args.front();
     const auto rest = args.subspan(1);
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (IsHelp(command) || command == "help" || std::any_of(rest.begin(), rest.end(), IsHelp)) {
         out << USAGE;
         return 0;
     }
@@ -47,6 +57,11 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
         if (rest.size() != 2)
             return UsageError(err, "pack needs a source folder and an archive path");
         return Pack(rest[0], rest[1], out, err);
+    }
+    if (command == "api-doc") {
+        if (rest.size() > 1)
+            return UsageError(err, "api-doc takes at most one output path");
+        return ApiDoc(rest.empty() ? DEFAULT_API_DOC : std::filesystem::path(rest[0]), out, err);
     }
     return UsageError(err, "unknown command " + command);
 }

@@ -58,13 +58,18 @@ void RegisterConfigUtil(interop::State& lua)
 
     interop::Namespace(lua, "Corvane.LuaUtil.ConfigUtil")
         .Function("LoadConfigFile", &ConfigUtil::LoadConfigFile,
-                  "Corvane.LuaUtil.ConfigUtil.LoadConfigFile(name): {keys, types, rows} of strings, or nil")
+                  "t = Corvane.LuaUtil.ConfigUtil.LoadConfigFile(name): the table Assets/Res/Xlsx/<name>.tsv as "
+                  "{keys = {...}, types = {...}, rows = {{...}, ...}}, every cell a string; nil (error logged) when it "
+                  "is missing or malformed")
         .Function("LoadConfigToJson",
                   [&lua](const std::string& filename) {
                       const std::optional<nlohmann::json> json = ConfigUtil::LoadConfigToJson(filename);
                       return json ? JsonContainerToLua(lua, *json) : interop::Table();
                   },
-                  "Corvane.LuaUtil.ConfigUtil.LoadConfigToJson(name): rows keyed by their first cell, typed, or nil");
+                  "rows = Corvane.LuaUtil.ConfigUtil.LoadConfigToJson(name): the same table's rows keyed by their "
+                  "first "
+                  "cell, each a table of its cells by key, typed by the type line (int, number, string, boolean, "
+                  "json); nil (error logged) when it is missing, malformed or a cell does not convert");
 }
 
 } // namespace Corvane

@@ -351,7 +351,9 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, classTable);
 
-    AddDoc(L, std::string(path), "class", doc);
+    Doc& record = AddDoc(L, std::string(path), "class", doc, {});
+    for (const ClassInfo::Base& base : info.bases)
+        record.bases.push_back(base.info->name);
 }
 
 void ClassRegistrar::Method(std::string_view name, std::unique_ptr<Overload> overload, std::string_view doc)
@@ -370,7 +372,7 @@ void ClassRegistrar::Method(std::string_view name, std::unique_ptr<Overload> ove
         PushFunctionBox(L, std::string(name), 1, std::move(overload));
         Publish(L, m_info, own, name);
     }
-    AddDoc(L, fmt::format("{}:{}", m_info.name, name), "method", doc);
+    AddDoc(L, fmt::format("{}:{}", m_info.name, name), "method", doc, m_info.name);
 }
 
 void ClassRegistrar::AddMember(std::string_view name, std::unique_ptr<Member> member, std::string_view kind, std::string_view doc)
@@ -382,9 +384,10 @@ void ClassRegistrar::AddMember(std::string_view name, std::unique_ptr<Member> me
     lua_pushlstring(L, name.data(), name.size());
     if (lua_rawget(L, own) != LUA_TNIL)
         throw std::logic_error(fmt::format("{}.{} is registered already", m_info.name, name));
+    const bool writable = member->Writable();
     PushMember(L, std::move(member));
     Publish(L, m_info, own, name);
-    AddDoc(L, fmt::format("{}.{}", m_info.name, name), kind, doc);
+    AddDoc(L, fmt::format("{}.{}", m_info.name, name), kind, doc, m_info.name).writable = writable;
 }
 
 void ClassRegistrar::Static(std::string_view name, std::unique_ptr<Overload> overload, std::string_view doc)
@@ -393,7 +396,7 @@ void ClassRegistrar::Static(std::string_view name, std::unique_ptr<Overload> ove
     StackGuard guard(L);
     PushClassField(L, m_info, &kClassTableKey);
     SetFunction(L, -1, name, std::move(overload));
-    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "function", doc);
+    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "function", doc, m_info.name);
 }
 
 void ClassRegistrar::AddStaticMember(std::string_view name, std::unique_ptr<Member> member, std::string_view doc)
@@ -409,10 +412,13 @@ void ClassRegistrar::AddStaticMember(std::string_view name, std::unique_ptr<Memb
     taken = lua_rawget(L, statics) != LUA_TNIL || taken;
     if (taken)
         throw std::logic_error(fmt::format("{}.{} is registered already", m_info.name, name));
+    const bool writable = member->Writable();
     lua_pushlstring(L, name.data(), name.size());
     PushMember(L, std::move(member));
     lua_rawset(L, statics);
-    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "property", doc);
+    Doc& record = AddDoc(L, fmt::format("{}.{}", m_info.name, name), "property", doc, m_info.name);
+    record.writable = writable;
+    record.isStatic = true;
 }
 
 void ClassRegistrar::Constructor(std::unique_ptr<Overload> overload, std::string_view doc)
@@ -428,7 +434,7 @@ void ClassRegistrar::Constructor(std::unique_ptr<Overload> overload, std::string
         PushFunctionBox(L, std::string(LastStep(m_info.name)), 2, std::move(overload));
         lua_setfield(L, classMeta, "__call");
     }
-    AddDoc(L, m_info.name, "constructor", doc);
+    AddDoc(L, m_info.name, "constructor", doc, m_info.name);
 }
 
 void ClassRegistrar::Enum(std::string_view name, std::initializer_list<EnumValue> values, std::string_view doc)
@@ -437,7 +443,7 @@ void ClassRegistrar::Enum(std::string_view name, std::initializer_list<EnumValue
     StackGuard guard(L);
     PushClassField(L, m_info, &kClassTableKey);
     SetEnum(L, -1, name, values);
-    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "enum", doc);
+    AddEnumDoc(L, m_info.name, name, values, doc);
 }
 
 void ClassRegistrar::MetaMethod(std::string_view name, std::unique_ptr<Overload> overload, std::string_view doc)
@@ -464,7 +470,7 @@ void ClassRegistrar::MetaMethod(std::string_view name, std::unique_ptr<Overload>
         lua_pushvalue(L, function);
         HandDownMeta(L, m_info, name);
     }
-    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "metamethod", doc);
+    AddDoc(L, fmt::format("{}.{}", m_info.name, name), "metamethod", doc, m_info.name);
 }
 
 } // namespace interop::detail

@@ -254,6 +254,7 @@ TEST_F(CorvaneCommandTest, CommandLineMistakesPrintUsageAndExit2)
         {"pack"},
         {"pack", "only-one"},
         {"pack", "a", "b", "c"},
+        {"api-doc", "a", "b"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -266,9 +267,21 @@ TEST_F(CorvaneCommandTest, CommandLineMistakesPrintUsageAndExit2)
 
 TEST_F(CorvaneCommandTest, HelpPrintsUsageAndSucceeds)
 {
-    const RunResult run = Run({"--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Contains(run.out, "usage: corvane play GAME_FOLDER"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"-h"},
+        {"api-doc", "--help"},
+        {"play", StagedSample().string(), "-h"},
+        {"pack", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(Contains(run.out, "usage: corvane play GAME_FOLDER"));
+        EXPECT_TRUE(Contains(run.out, "corvane api-doc [OUT]"));
+        EXPECT_FALSE(Contains(run.out, "Game Exit!")) << "help runs nothing";
+    }
 }
 
 TEST_F(CorvaneCommandTest, PackWritesTheLuaModulesOfAFolder)

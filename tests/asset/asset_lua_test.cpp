@@ -83,6 +83,55 @@ TEST_F(AssetLuaTest, TextAssetsAndExistenceAreReachable)
                            "return text == 'hello' and assets:Exist('Text/Hello.txt') and not assets:Exist('Text/No.txt')"));
 }
 
+// A reference gives its asset only as its own type; one by GUID loads on first use and forgets its GUID once
+// disposed; references equal only themselves. Each case is a chunk that returns true.
+TEST_F(AssetLuaTest, AReferenceDoesWhatItsReferenceSays)
+{
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"a text asset",
+         "local ref = assets:LoadTextAsset('Text/Hello.txt')\n"
+         "local other = ref:GetSprite() or ref:GetTexture() or ref:GetTexture3D() or ref:GetMaterial()\n"
+         "  or ref:GetGameObject() or ref:GetAudioClip() or ref:GetAnimationClip() or ref:GetMesh() or ref:GetShader()\n"
+         "local ok = ref:GetTextAsset().text == 'hello' and ref:GetObject() == ref:GetTextAsset() and other == nil\n"
+         "  and ref:ToString() ~= 'Not loaded' and tostring(ref) == ref:ToString()\n"
+         "ref:Dispose(); return ok"},
+        {"any type", "local ref = assets:LoadUnknownAsset('Text/Hello.txt')\n"
+                     "local ok = ref:GetTextAsset() ~= nil; ref:Dispose(); return ok"},
+        {"by GUID",
+         "local ref = Corvane.Asset.AssetReference('b4d9e')\n"
+         "local before = ref:GUIDValid() and ref.AssetGUID == 'b4d9e' and not ref.IsFinished\n"
+         "local loaded = ref:GetGameObject().name == 'Badge' and ref.IsFinished\n"
+         "ref:Dispose()\n"
+         "return before and loaded and ref:GetGameObject() == nil and not ref:GUIDValid() and ref.AssetGUID == ''"},
+        {"empty",
+         "local ref = Corvane.Asset.AssetReference()\n"
+         "return not ref:GUIDValid() and ref.AssetGUID == '' and ref:GetObject() == nil and tostring(ref) == 'Not loaded'"},
+        {"equality and hash",
+         "local a, b = Corvane.Asset.AssetReference('b4d9e'), Corvane.Asset.AssetReference('b4d9e')\n"
+         "return a:Equals(a) and not a:Equals(b) and not a:Equals(nil)\n"
+         "  and math.type(a:GetHashCode()) == 'integer' and a:GetHashCode() == a:GetHashCode()"},
+        {"a template without a pool marker refuses a pool",
+         "local ref = assets:LoadGameObject('UI/Badge.template')\n"
+         "local ok, message = pcall(ref.InitPool, ref, 'Badge', 1, 2); ref:Dispose()\n"
+         "Corvane.Asset.AssetReference():InitPool('Badge', 1, 2)\n"
+         "return not ok and message:find('Badge need add PoolCacheGO component.', 1, true) ~= nil"},
+        {"a result asked for too early",
+         "local handle = assets:LoadTextAsync('Text/Hello.txt')\n"
+         "local ok, message = pcall(handle.Result, handle)\n"
+         "return not ok and message:find('Dont request result before load process is done.', 1, true) ~= nil\n"
+         "  and not handle.IsDone and tostring(handle) == 'Load TextAsset Assets/Res/Text/Hello.txt'"},
+    };
+    Lua().DoString("assets = Corvane.Asset.AssetService.Get()", "assets");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Eval<bool>(c.code));
+    }
+}
+
 // Apply reaches the component's own form through the base class: the image shows the sprite given, or none.
 TEST_F(AssetLuaTest, LuaAppliesASpriteToASpriteComponent)
 {
