@@ -83,6 +83,7 @@ ByteArray ReadHotfixFile(const fs::path& path)
 
 void LuaVM::Initialize()
 {
+    m_loaded = false;
     ReadPackedModules();
     if (GetStatics().environment == nullptr)
         CreateEnvironment();
@@ -101,6 +102,7 @@ void LuaVM::Initialize()
     OnPreRequestLoaded().Invoke();
 
     LoadFileAtPath("base.LuaBindingBase");
+    m_loaded = true;
 
     // The asset service disposes the host after its own teardown, which comes after ours.
     if (Asset::AssetService* assets = Asset::AssetService::Get()) {
@@ -122,6 +124,7 @@ void LuaVM::ReadPackedModules()
 
 void LuaVM::CreateEnvironment() const
 {
+    DescribeLuaErrorsInTheLog();
     auto state = std::make_unique<interop::State>();
     state->AddBuiltin("cjson", &LuaNativeBridge::LoadLuaCJson);
     state->AddBuiltin("chronos", &LuaNativeBridge::LoadChronos);
@@ -136,18 +139,21 @@ void LuaVM::CreateEnvironment() const
     statics.environment = state.release();
 }
 
-void LuaVM::StartUp()
+bool LuaVM::StartUp()
 {
+    if (!m_loaded)
+        throw InvalidOperationException("The Lua program failed to load: it is not started.");
     if (!m_onInit) {
         engine::Log::Error("The Lua program has no init function: it is not started.");
-        return;
+        return false;
     }
     using ModuleReader = std::function<std::optional<ByteArray>(std::string)>;
-    CallLuaLogged([this] {
+    const bool started = CallLuaLogged([this] {
         m_onInit.Call(ModuleReader([](std::string name) { return LoadFile(name, ".lua"); }));
     });
     CallLuaLogged([this] { m_sendHostMessage = Global().GetPath<interop::Function>("_HostMessageService.OnMessage"); });
     CallLuaLogged([this] { m_bindingEnv = Global().Get<interop::Table>("_BindingEnv"); });
+    return started;
 }
 
 void LuaVM::Update()
@@ -162,6 +168,7 @@ void LuaVM::Destroy()
     CallIfBoundLogged(m_onClearCache);
     OnVMQuiting().Invoke();
 
+    m_loaded = false;
     m_newClassCallback = nullptr;
     m_onInit.Reset();
     m_onDestroy.Reset();
