@@ -59,6 +59,8 @@ interop::State& Environment()
 
 // require with the name as an argument: no name, however it is spelt, becomes source text.
 constexpr std::string_view REQUIRE_CHUNK = "return require(...)";
+// What an error of that require names as its place: the host, not a file.
+constexpr std::string_view REQUIRE_CHUNK_NAME = "=[host]";
 
 template <class T>
 T FirstResultAs(const std::vector<interop::Value>& results, std::string_view module, std::string_view kind)
@@ -186,7 +188,7 @@ int LuaVM::Memory() const { return Environment().MemoryKilobytes(); }
 
 std::vector<interop::Value> LuaVM::LoadFileAtPath(const std::string& name) const
 {
-    return Environment().Load(REQUIRE_CHUNK, "chunk").CallMulti(name);
+    return Environment().Load(REQUIRE_CHUNK, REQUIRE_CHUNK_NAME).CallMulti(name);
 }
 
 std::vector<interop::Value> LuaVM::DoBindingString(std::string_view code, std::string_view chunkName) const

@@ -74,7 +74,7 @@ TEST_F(LuaProgramTest, AProgramThatLacksAPartOfTheContract)
     const std::string init = "return { init = function() end }\n";
     const std::vector<Case> cases = {
         {"no base.class", {{"base/class.lua", std::nullopt}}, 3,
-         "[Exception] [string \"chunk\"]:1: module 'base.class' not found:"},
+         "[Exception] [host]:1: module 'base.class' not found:"},
         {"base.class of another kind", {{"base/class.lua", "return {}"}}, 3,
          "[Exception] The Lua module base.class must return a function.\n"},
         {"PreRequest of another kind", {{"PreRequest.lua", selector + services + "return 1\n"}}, 3,
