@@ -141,10 +141,15 @@ void LuaVM::CreateEnvironment() const
     statics.environment = state.release();
 }
 
-bool LuaVM::StartUp()
+void LuaVM::RequireLoaded() const
 {
     if (!m_loaded)
         throw InvalidOperationException("The Lua program failed to load: it is not started.");
+}
+
+bool LuaVM::StartUp()
+{
+    RequireLoaded();
     if (!m_onInit) {
         engine::Log::Error("The Lua program has no init function: it is not started.");
         return false;

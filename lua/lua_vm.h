@@ -41,10 +41,12 @@ public:
     void Initialize() override;
     // Whether the last Initialize loaded the three base modules; false again after Destroy.
     bool Loaded() const { return m_loaded; }
+    // Throws InvalidOperationException "The Lua program failed to load: it is not started." when not Loaded: the
+    // load failure is already logged, and running part of a program would only report what the rest lacks.
+    void RequireLoaded() const;
     // Calls the Lua program's init with the module loader, then binds "_HostMessageService.OnMessage" and
     // "_BindingEnv". Returns whether init ran to its end; its Lua error, or a program without init, is logged.
-    // Throws InvalidOperationException "The Lua program failed to load: it is not started." when not Loaded: its
-    // load failure is already logged, and running part of a program would only report what the rest lacks.
+    // RequireLoaded first.
     bool StartUp();
     // The binding layer's tick: frees the references that host-side handles dropped.
     void Update() override;

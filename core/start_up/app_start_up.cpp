@@ -68,8 +68,7 @@ bool AppStartUp::FinishStartUp()
     HostServiceManager::Register(lua);
     // Its load failure is logged by the registry; the steps after it would only report the globals it did not get to
     // define, so the start-up ends here with one message.
-    if (!lua->Loaded())
-        throw Corvane::InvalidOperationException("The Lua program failed to load: it is not started.");
+    lua->RequireLoaded();
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
     // before the device report and the quality selector.
