@@ -2,6 +2,7 @@
 #include "app/stop_signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <iterator>
 
 #include <signal.h>
@@ -20,12 +21,14 @@ struct sigaction g_previous[std::size(STOP_SIGNALS)];
 // Only what is safe in a handler: a store and sigaction. The other stop signal is blocked while it runs.
 void NoteStopSignal(int signal)
 {
+    const int savedErrno = errno; // the interrupted code may be about to read it
     g_received.store(signal);
     // A second stop signal, of either kind, ends the process at once.
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (const int stop : STOP_SIGNALS)
         sigaction(stop, &byDefault, nullptr);
+    errno = savedErrno;
 }
 
 } // namespace
