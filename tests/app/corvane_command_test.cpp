@@ -296,7 +296,8 @@ TEST_F(CorvaneCommandTest, PackSaysWhyItCannotWriteTheArchive)
     };
     const std::vector<Case> cases = {
         {m_root / "a-folder", "the archive " + (m_root / "a-folder").string() + " is a folder"},
-        {m_root / "plain-file" / "BuiltInData", "cannot write the archive " + (m_root / "plain-file" / "BuiltInData").string()},
+        {m_root / "plain-file" / "BuiltInData",
+         "cannot write the archive " + (m_root / "plain-file" / "BuiltInData").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive.string());

@@ -68,19 +68,21 @@ TEST_F(LuaProgramTest, AProgramThatLacksAPartOfTheContract)
         LuaChanges changes;
         int exitCode;
         std::string logged;
+        // A base module failed: one message follows, none about the globals the program did not get to define.
+        bool loadFailure = false;
     };
     const std::string selector = "function Global_QualitySelector() return nil end\n";
     const std::string services = "_ServiceManager = { GetService = function() return {} end }\n";
     const std::string init = "return { init = function() end }\n";
     const std::vector<Case> cases = {
         {"no base.class", {{"base/class.lua", std::nullopt}}, 3,
-         "[Exception] [host]:1: module 'base.class' not found:"},
+         "[Exception] [host]:1: module 'base.class' not found:", true},
         {"base.class of another kind", {{"base/class.lua", "return {}"}}, 3,
-         "[Exception] The Lua module base.class must return a function.\n"},
+         "[Exception] The Lua module base.class must return a function.\n", true},
         {"PreRequest of another kind", {{"PreRequest.lua", selector + services + "return 1\n"}}, 3,
-         "[Exception] The Lua module PreRequest must return a table.\n"},
+         "[Exception] The Lua module PreRequest must return a table.\n", true},
         {"no base.LuaBindingBase", {{"base/LuaBindingBase.lua", std::nullopt}}, 3,
-         "module 'base.LuaBindingBase' not found:"},
+         "module 'base.LuaBindingBase' not found:", true},
         {"no init", {{"PreRequest.lua", selector + services + "return {}\n"}}, 3,
          "[Error] The Lua program has no init function: it is not started.\n"},
         {"no quality selector", {{"PreRequest.lua", services + init}}, 3,
@@ -88,8 +90,9 @@ TEST_F(LuaProgramTest, AProgramThatLacksAPartOfTheContract)
         // The program starts; it only gets no per-frame calls.
         {"no _ServiceManager", {{"PreRequest.lua", selector + init}}, 0,
          "[Exception] The Lua program has no _ServiceManager.GetService.\n"},
-        {"no tick service", {{"PreRequest.lua", selector + "_ServiceManager = { GetService = function() end }\n" + init}},
-         0, "[Exception] The Lua program has no tick service.\n"},
+        {"no tick service",
+         {{"PreRequest.lua", selector + "_ServiceManager = { GetService = function() end }\n" + init}}, 0,
+         "[Exception] The Lua program has no tick service.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +101,10 @@ TEST_F(LuaProgramTest, AProgramThatLacksAPartOfTheContract)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
         EXPECT_THAT(run.out, HasSubstr(c.logged));
         EXPECT_THAT(run.out, HasSubstr("[Warning] Game Exit!"));
+        if (c.loadFailure) {
+            EXPECT_THAT(run.out, HasSubstr("[Exception] The Lua program failed to load: it is not started.\n"));
+            EXPECT_THAT(run.out, Not(HasSubstr("The Lua program has no")));
+        }
     }
 }
 
@@ -150,7 +157,8 @@ TEST_F(LuaProgramTest, AProgramThatCannotStartIsLoggedWithItsTracebackAndEndsThe
 // Once the program runs, an uncaught error is logged with its traceback under the entry and the game goes on.
 TEST_F(LuaProgramTest, UncaughtErrorsAreLoggedWithTheirTracebackAndTheCallersLine)
 {
-    const fs::path game = MakeMinimalGame(root, "failing", {{"PreRequest.lua", R"(function Global_QualitySelector() return nil end
+    const fs::path game = MakeMinimalGame(root, "failing", {{"PreRequest.lua", R"(
+function Global_QualitySelector() return nil end
 local frame = 0
 local runner = Corvane.Common.GlobalCoroutineRunnerService
 local function remember()
@@ -163,7 +171,9 @@ function tick.Tick()
     frame = frame + 1
     if frame == 2 then remember() end
     if frame == 3 then runner.Get():WaitSecond(0, function() local nothing; return nothing.field end) end
-    if frame == 4 then runner.Get():StartCoroutine(function() coroutine.yield(); assert(false, "routine failed") end) end
+    if frame == 4 then
+        runner.Get():StartCoroutine(function() coroutine.yield(); assert(false, "routine failed") end)
+    end
 end
 function tick.LateTick()
     if frame == 6 then assert(false, "late tick failed") end
@@ -177,12 +187,12 @@ return { init = function() end }
     EXPECT_EQ(run.exitCode, 0) << run.out;
     const std::vector<std::string> expected = {
         // A host function's error names the Lua line that called it.
-        "[Exception] PreRequest.lua:7: An item with the same key has already been added. Key: seen\n"
-        "stack traceback:\n\t[C]: in method 'SetValue'\n\tPreRequest.lua:7: in upvalue 'remember'\n"
-        "\tPreRequest.lua:12: in function <PreRequest.lua:10>\n",
-        "[Exception] PreRequest.lua:13: attempt to index a nil value (local 'nothing')\nstack traceback:\n",
-        "[Exception] A Lua routine failed: PreRequest.lua:14: routine failed\nstack traceback:\n",
-        "[Exception] PreRequest.lua:17: late tick failed\nstack traceback:\n",
+        "[Exception] PreRequest.lua:8: An item with the same key has already been added. Key: seen\n"
+        "stack traceback:\n\t[C]: in method 'SetValue'\n\tPreRequest.lua:8: in upvalue 'remember'\n"
+        "\tPreRequest.lua:13: in function <PreRequest.lua:11>\n",
+        "[Exception] PreRequest.lua:14: attempt to index a nil value (local 'nothing')\nstack traceback:\n",
+        "[Exception] A Lua routine failed: PreRequest.lua:16: routine failed\nstack traceback:\n",
+        "[Exception] PreRequest.lua:20: late tick failed\nstack traceback:\n",
     };
     for (const std::string& entry : expected)
         EXPECT_THAT(run.out, HasSubstr(entry));
@@ -196,7 +206,8 @@ TEST_F(LuaProgramTest, AStopSignalTearsTheGameDownAndExitsWith128PlusTheSignal)
         int exitCode;
     };
     const std::string text(1 << 20, 's');
-    const fs::path game = MakeMinimalGame(root, "endless", {{"PreRequest.lua", R"(function Global_QualitySelector() return nil end
+    const fs::path game = MakeMinimalGame(root, "endless", {{"PreRequest.lua", R"(
+function Global_QualitySelector() return nil end
 _ServiceManager = { GetService = function() return {} end }
 return {
     init = function() print("playing until stopped") end,

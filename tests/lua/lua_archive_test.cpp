@@ -73,7 +73,8 @@ TEST(LuaArchive, PackingRefusesAModuleThatDoesNotCompileNamingItsFileAndLine)
     };
     const std::vector<Case> cases = {
         {"syntax error", "local a = 1\nlocal b = = 2\n", "game/Main.lua:2: unexpected symbol near '='"},
-        {"unfinished function", "function f()\n  return 1\n", "game/Main.lua:3: 'end' expected (to close 'function' at line 1)"},
+        {"unfinished function", "function f()\n  return 1\n",
+         "game/Main.lua:3: 'end' expected (to close 'function' at line 1)"},
         // The host compiles text only.
         {"precompiled chunk", std::string("\x1bLua\x54", 5), "attempt to load a binary chunk"},
     };
