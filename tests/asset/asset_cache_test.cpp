@@ -135,6 +135,21 @@ TEST_F(AssetCacheTest, AnEntryIsFreedOnlyAfterMoreThanTheGracePeriod)
     EXPECT_NE(LoadText("a.txt")->Asset(), entry);
 }
 
+// Every decrement that leaves the count at zero or below stamps the time: the grace period runs from the last one.
+TEST_F(AssetCacheTest, ACountFallingBelowZeroStampsTheTimeAgain)
+{
+    auto reference = LoadText("a.txt");
+    const auto entry = reference->Asset();
+    reference->Dispose();
+    Advance(3.0f);
+    EXPECT_EQ(entry->Release(), -1);
+    EXPECT_FLOAT_EQ(entry->ZeroRefTimeStart, 3.0f);
+
+    Advance(8.0f); // 11 s after the first stamp, 8 s after the last
+    Cache().Collect(false);
+    EXPECT_EQ(entry->Status(), Status::DONE);
+}
+
 TEST_F(AssetCacheTest, AnEntryNobodyCountedIsFreedAtTheFirstVisitAfterTenSeconds)
 {
     auto handle = Assets().LoadAsync<engine::TextAsset>("a.txt");
