@@ -17,7 +17,9 @@ void RegisterAssetAsyncLoadHandle(interop::State& lua)
         .Property("Progress", &AssetAsyncLoadHandle::Progress, "handle.Progress: 0..1")
         .Property("Cancel", &AssetAsyncLoadHandle::Cancel, &AssetAsyncLoadHandle::SetCancel,
                   "handle.Cancel: set before completion, the load completes unseen")
-        .Method("Result", &AssetAsyncLoadHandle::Result, "ref = handle:Result(): once done; Dispose it when done")
+        .Property("Result", &AssetAsyncLoadHandle::Result,
+                  "handle.Result: each read a new reference with its own count (Dispose each); an error before the "
+                  "load is done")
         .Event("OnComplete", &AssetAsyncLoadHandle::OnComplete,
                "handle.OnComplete:Add(fn) / :Remove(fn): fn(handle) runs when the load completes, in a later frame")
         .MetaMethod("__tostring", &AssetAsyncLoadHandle::ToString, "tostring(handle)");

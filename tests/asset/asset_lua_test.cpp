@@ -1,6 +1,8 @@
 // The asset classes as the Lua program uses them: load a template, instantiate it, recycle the instance.
 #include "tests/lua/lua_test_support.h"
 
+#include "asset/asset_async_load_handle.h"
+#include "asset/asset_instance.h"
 #include "asset/asset_reference.h"
 #include "asset/auto_recycle.h"
 #include "asset/sprite_asset_assignment.h"
@@ -11,8 +13,11 @@
 #include "engine/thread_pool.h"
 #include "engine/ui/image.h"
 
+#include <gmock/gmock.h>
+
 using namespace Corvane;
 using namespace CorvaneTest;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -131,7 +136,7 @@ TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
                    "local function late() lateCalled = true end\n"
                    "handle.OnComplete:Add(function(done)\n"
                    "  same = rawequal(done, handle)\n"
-                   "  local ref = done:Result(); text = ref:GetTextAsset().text; ref:Dispose()\n"
+                   "  local ref = done.Result; text = ref:GetTextAsset().text; ref:Dispose()\n"
                    "end)\n"
                    "handle.OnComplete:Add(late)\n"
                    "removed = handle.OnComplete:Remove(late)",
@@ -143,6 +148,26 @@ TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
     EXPECT_TRUE(Lua().Get<bool>("removed"));
     EXPECT_TRUE(Lua().Get<interop::Value>("lateCalled").IsNil());
     EXPECT_TRUE(Eval<bool>("return handle.IsDone and handle.Progress == 1"));
+}
+
+// Result is read like Progress: before the load is done it raises, afterwards each read is one more reference.
+TEST_F(AssetLuaTest, EachReadOfResultIsOneMoreReference)
+{
+    Lua().DoString("handle = Corvane.Asset.AssetService.Get():LoadTextAsync('Text/Hello.txt')\n"
+                   "early, message = pcall(function() return handle.Result end)",
+                   "early");
+    EXPECT_FALSE(Lua().Get<bool>("early"));
+    EXPECT_THAT(Lua().Get<std::string>("message"), HasSubstr("Dont request result before load process is done."));
+
+    Frames(3);
+    Lua().DoString("first, second = handle.Result, handle.Result\n"
+                   "texts = first:GetTextAsset().text .. second:GetTextAsset().text",
+                   "reads");
+    EXPECT_EQ(Lua().Get<std::string>("texts"), "hellohello");
+    const auto handle = Lua().Get<std::shared_ptr<Asset::AssetAsyncLoadHandle>>("handle");
+    EXPECT_EQ(handle->Asset()->GetRefCount(), 2);
+    Lua().DoString("first:Dispose(); second:Dispose()", "dispose");
+    EXPECT_EQ(handle->Asset()->GetRefCount(), 0);
 }
 
 TEST_F(AssetLuaTest, ACancelledLoadCallsNoHandler)
