@@ -25,6 +25,12 @@ struct interop::Stack<Corvane::EventAsset::EventParam::Value> {
     }
 };
 
+// An owner's record is held by reference: the userdata reads as destroyed once the record is gone.
+template <>
+struct interop::Lifetime<Corvane::EventAsset::EventParam> {
+    static std::weak_ptr<const void> Token(const Corvane::EventAsset::EventParam& param) { return param.LifetimeToken(); }
+};
+
 namespace Corvane {
 
 void RegisterEventInstance(interop::State& lua)
@@ -33,8 +39,7 @@ void RegisterEventInstance(interop::State& lua)
     using EventAsset::EventParam;
     using Type = EventParam::ParamType;
 
-    // A copy in Lua: changes reach an event asset by assigning it back to its Param.
-    interop::ValueClass<EventParam>(lua, "Corvane.EventAsset.EventParam", "the typed parameter of an event asset")
+    interop::Class<EventParam>(lua, "Corvane.EventAsset.EventParam", "the typed parameter of an event asset")
         .Constructor<>("Corvane.EventAsset.EventParam(): of type None")
         .Enum("ParamType",
               {{"None", Type::None}, {"Int", Type::Int}, {"Float", Type::Float}, {"String", Type::String},
@@ -51,8 +56,9 @@ void RegisterEventInstance(interop::State& lua)
     interop::Class<EventInstance, engine::Object>(lua, "Corvane.EventAsset.EventInstance",
                                                   "an event asset: a name and one typed parameter")
         .Property("EventName", &EventInstance::EventName, &EventInstance::SetEventName, "event.EventName")
-        .Property("Param", [](const EventInstance& event) { return event.Param(); }, &EventInstance::SetParam,
-                  "event.Param: a copy of the parameter; assign one to change it")
+        .Property("Param", [](EventInstance& event) -> EventParam& { return event.Param(); }, &EventInstance::SetParam,
+                  "event.Param: the event's own parameter (event.Param.Int = 42 changes the event); assigning a "
+                  "parameter copies it in")
         .Property("Value", &EventInstance::Value, "event.Value (read-only): the parameter's value");
 }
 
