@@ -19,10 +19,11 @@ void RegisterAssetService(interop::State& lua)
 
     interop::Class<AssetService>(lua, "Corvane.Asset.AssetService", "loads engine assets into a counted cache")
         .Static("Get", &AssetService::Get, "Corvane.Asset.AssetService.Get(): the registered service")
-        .Static("Recycle", static_cast<void (*)(engine::GameObject*)>(&AssetService::Recycle),
-                "Corvane.Asset.AssetService.Recycle(instance): back into its pool, or destroyed")
-        .Static("Recycle", static_cast<void (*)(engine::Component*)>(&AssetService::Recycle),
-                "Corvane.Asset.AssetService.Recycle(component): the component's object")
+        .Static("Recycle", [](engine::Ref<engine::GameObject> instance) { AssetService::Recycle(instance.Get()); },
+                "Corvane.Asset.AssetService.Recycle(instance): back into its pool, or destroyed; nil, a destroyed "
+                "object or one the asset layer did not make is left alone")
+        .Static("Recycle", [](engine::Ref<engine::Component> component) { AssetService::Recycle(component.Get()); },
+                "Corvane.Asset.AssetService.Recycle(component): the component's object; nothing for a destroyed one")
         .Property("PoolRootNode", &AssetService::PoolRootNode, "assets.PoolRootNode: the pools' root (read-only)")
         .Method("Exist", &AssetService::Exist, "assets:Exist(key)")
         .Method("FullCollect", &AssetService::FullCollect, "assets:FullCollect(): frees every uncounted asset")

@@ -11,11 +11,13 @@ struct interop::Lifetime<engine::Object> {
     static std::weak_ptr<const void> Token(const engine::Object& object) { return object.LifetimeToken(); }
 };
 
-// engine::Ref<T> travels as the object it points to (nil once destroyed).
+// engine::Ref<T> travels as the object it points to (nil once destroyed). As a parameter it is the opt-in for host
+// functions that take a destroyed object as none: a destroyed object arrives as an empty Ref instead of raising
+// "attempt to use a destroyed ...", which a T* parameter does.
 template <class T>
 struct interop::Stack<engine::Ref<T>> {
     static constexpr bool kNullable = true;
     static void Push(lua_State* L, const engine::Ref<T>& value) { Stack<T*>::Push(L, value.Get()); }
-    static engine::Ref<T> Check(lua_State* L, int index) { return engine::Ref<T>(Stack<T*>::Check(L, index)); }
+    static engine::Ref<T> Check(lua_State* L, int index) { return engine::Ref<T>(interop::CheckObjectOrNull<T>(L, index)); }
     static int Match(lua_State* L, int index) { return Stack<T*>::Match(L, index); }
 };

@@ -142,6 +142,17 @@ void* CheckObject(lua_State* L, int index, const ClassInfo& target)
     ThrowTypeError(L, index, target.DisplayName());
 }
 
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target)
+{
+    const Box* box = ToBox(L, index);
+    if (box && (!box->object || Expired(*box))) {
+        if (!IsA(box->cls, &target))
+            ThrowTypeError(L, index, target.DisplayName());
+        return nullptr;
+    }
+    return CheckObject(L, index, target);
+}
+
 int MatchObject(lua_State* L, int index, const ClassInfo& target)
 {
     const Box* box = ToBox(L, index);

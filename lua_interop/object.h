@@ -93,6 +93,8 @@ void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 // The object at index as a pointer to target; throws ArgError, or the destroyed-object error.
 void* CheckObject(lua_State* L, int index, const ClassInfo& target);
 int MatchObject(lua_State* L, int index, const ClassInfo& target);
+// The same, but an object of the right class that was destroyed (or collected) gives null instead of the error.
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target);
 // The value at index is a host object that was destroyed (or collected).
 bool IsDestroyed(lua_State* L, int index) noexcept;
 [[noreturn]] void ThrowNotShared(int index, const ClassInfo& target);
@@ -162,6 +164,17 @@ struct ObjectStack {
 };
 
 } // namespace detail
+
+// For parameters that take a destroyed object as no object: the object at index, or null for nil, a missing argument
+// and an object that was destroyed; a value of another type raises the usual argument error.
+template <class T>
+    requires std::is_class_v<T>
+T* CheckObjectOrNull(lua_State* L, int index)
+{
+    if (lua_isnoneornil(L, index))
+        return nullptr;
+    return static_cast<T*>(detail::CheckObjectOrGone(L, index, detail::ClassOf<std::remove_cv_t<T>>()));
+}
 
 // A pointer to a host object: the object itself, nil for null.
 template <class T>

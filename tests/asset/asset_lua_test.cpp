@@ -61,6 +61,28 @@ TEST_F(AssetLuaTest, ATemplateIsLoadedInstantiatedAndRecycledFromLua)
     EXPECT_TRUE(Lua().Get<bool>("finished"));
 }
 
+// Giving back what is already gone does nothing, as it does from the host: no error, no count given back twice.
+TEST_F(AssetLuaTest, RecyclingADestroyedObjectOrComponentDoesNothing)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Badge.template')\n"
+                   "badge = template:Instantiate(Engine.Vector3(0, 0, 0))\n"
+                   "transform = badge.transform\n"
+                   "Engine.Object.Destroy(badge)",
+                   "destroy");
+    Frames(1);
+    const auto reference = Lua().Get<std::shared_ptr<Asset::AssetReference>>("template");
+    ASSERT_EQ(reference->Asset()->GetRefCount(), 1);
+
+    Lua().DoString("local Recycle = Corvane.Asset.AssetService.Recycle\n"
+                   "Recycle(badge); Recycle(transform); Recycle(nil)",
+                   "recycle");
+    EXPECT_EQ(reference->Asset()->GetRefCount(), 1);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+    // Other values are still refused.
+    EXPECT_FALSE(Eval<bool>("return (pcall(Corvane.Asset.AssetService.Recycle, 'badge'))"));
+    Lua().DoString("template:Dispose()", "clean up");
+}
+
 TEST_F(AssetLuaTest, EveryFormOfTheReferenceIsReachable)
 {
     Lua().DoString("local assets = Corvane.Asset.AssetService.Get()\n"

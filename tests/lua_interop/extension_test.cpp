@@ -82,6 +82,10 @@ protected:
         interop::Namespace(lua, "Test")
             .Function("GetWidget", [this] { return WeakRef<Widget>{&widget}; })
             .Function("IsWidget", [this](WeakRef<Widget> ref) { return ref.pointer == &widget; })
+            .Function("WidgetOrNull", [this](lua_State* L) {
+                lua_pushboolean(L, interop::CheckObjectOrNull<Widget>(L, 1) == &widget);
+                return 1;
+            })
             .Function("Keep", [this](std::shared_ptr<Shared> s) { kept = std::move(s); })
             .Function("MakeOwned", [] { return std::make_unique<Shared>(); })
             .Function("Top", [](lua_State* L, int n) { return lua_gettop(L) + n; })
@@ -106,6 +110,17 @@ TEST_F(ExtensionTest, ALifetimeTokenOfABaseGuardsTheDerivedObjects)
     widget.Destroy();
     EXPECT_THAT(ErrorOf("w:Name()"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
     EXPECT_THAT(ErrorOf("Test.IsWidget(w)"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
+}
+
+// The opt-in for parameters that take a destroyed object as none: null instead of the error, still type-checked.
+TEST_F(ExtensionTest, CheckObjectOrNullTakesADestroyedObjectAsNull)
+{
+    Run("w = Test.GetWidget(); thing = Test.Shared()");
+    EXPECT_TRUE(Eval<bool>("Test.WidgetOrNull(w)"));
+    widget.Destroy();
+    EXPECT_FALSE(Eval<bool>("Test.WidgetOrNull(w)"));
+    EXPECT_FALSE(Eval<bool>("Test.WidgetOrNull(nil)"));
+    EXPECT_THAT(ErrorOf("Test.WidgetOrNull(thing)"), ::testing::HasSubstr("Engine.Widget expected, got Test.Shared"));
 }
 
 TEST_F(ExtensionTest, HostEventTypesTakeLuaHandlers)
