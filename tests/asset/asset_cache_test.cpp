@@ -100,14 +100,18 @@ TEST_F(AssetCacheTest, AReferenceHoldsAtMostOneCount)
     EXPECT_EQ(entry->GetRefCount(), 0);
 }
 
-TEST_F(AssetCacheTest, ADroppedReferenceGivesItsCountBack)
+// Only Dispose gives the count back: a reference dropped without it keeps the entry cached for good.
+TEST_F(AssetCacheTest, ADroppedReferenceKeepsItsCount)
 {
     std::shared_ptr<AssetInstance> entry;
     {
         auto reference = LoadText("a.txt");
         entry = reference->Asset();
     }
-    EXPECT_EQ(entry->GetRefCount(), 0);
+    EXPECT_EQ(entry->GetRefCount(), 1);
+    Advance(11.0f);
+    Assets().FullCollect();
+    EXPECT_EQ(entry->Status(), Status::DONE);
 }
 
 TEST_F(AssetCacheTest, AnEntryIsFreedOnlyAfterMoreThanTheGracePeriod)
@@ -224,8 +228,8 @@ TEST_F(AssetCacheTest, ASweepOfAnEmptyCacheOnlyResetsThePosition)
 TEST_F(AssetCacheTest, FullCollectFreesEveryUncountedEntryWhateverItsStamp)
 {
     auto kept = LoadText("a.txt");
-    LoadText("b.txt");
-    LoadText("c.txt");
+    LoadText("b.txt")->Dispose();
+    LoadText("c.txt")->Dispose();
     const int unloadsBefore = engine::Resources::GetUnloadUnusedAssetsCount();
     const int collectsBefore = engine::GC::GetCollectCount();
     Assets().FullCollect();
@@ -239,7 +243,7 @@ TEST_F(AssetCacheTest, LowMemoryFreesOnlyTheRunAtTheCurrentPosition)
 {
     auto a = LoadText("a.txt");
     auto b = LoadText("b.txt");
-    LoadText("c.txt");
+    LoadText("c.txt")->Dispose();
     a->Dispose();
     engine::Application::RaiseLowMemory();
     // a was freed at once, c moved into its place and went too; b stops the step.
@@ -303,8 +307,8 @@ TEST_F(AssetCacheTest, AnOperationAlreadyMappedIsLoggedAndTheEntryStaysListedFor
 TEST_F(AssetCacheTest, TheRegistrySweepsOneStepPerFrame)
 {
     StartServiceObject();
-    LoadText("a.txt");
-    LoadText("b.txt");
+    LoadText("a.txt")->Dispose();
+    LoadText("b.txt")->Dispose();
     Frame(11.0f);
     EXPECT_EQ(Cache().Count(), 0u);
 }
@@ -385,7 +389,9 @@ TEST_F(AssetCacheTest, AThrowingDisposableIsLoggedAndTheTeardownGoesOn)
     std::vector<int> order;
     Assets().AddAfterDestroy(std::make_shared<CountingDisposable>(order, 1, true));
     Assets().AddAfterDestroy(std::make_shared<CountingDisposable>(order, 2, false));
-    auto uncounted = LoadText("a.txt")->Asset();
+    auto reference = LoadText("a.txt");
+    const auto uncounted = reference->Asset();
+    reference->Dispose();
     Assets().PoolRootNode();
 
     Assets().Destroy();

@@ -83,6 +83,21 @@ TEST_F(AssetLuaTest, RecyclingADestroyedObjectOrComponentDoesNothing)
     Lua().DoString("template:Dispose()", "clean up");
 }
 
+// Only Dispose gives a count back: a reference the collector takes keeps it, so what the program still uses stays.
+TEST_F(AssetLuaTest, AReferenceCollectedWithoutDisposeKeepsItsCount)
+{
+    folders.shipped.WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
+    Lua().DoString("do\n"
+                   "  local ref = Corvane.Asset.AssetService.Get():LoadSprite('UI/red.png')\n"
+                   "  sprite = ref:GetSprite()\n"
+                   "end\n"
+                   "collectgarbage(); collectgarbage()",
+                   "drop");
+    for (int second = 0; second < 12; ++second)
+        engine::Engine::Step(1.0f);
+    EXPECT_TRUE(Eval<bool>("return Engine.Object.IsAlive(sprite)"));
+}
+
 TEST_F(AssetLuaTest, EveryFormOfTheReferenceIsReachable)
 {
     Lua().DoString("local assets = Corvane.Asset.AssetService.Get()\n"
