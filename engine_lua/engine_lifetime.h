@@ -21,3 +21,25 @@ struct interop::Stack<engine::Ref<T>> {
     static engine::Ref<T> Check(lua_State* L, int index) { return engine::Ref<T>(interop::CheckObjectOrNull<T>(L, index)); }
     static int Match(lua_State* L, int index) { return Stack<T*>::Match(L, index); }
 };
+
+namespace Corvane::EngineLua {
+
+// A handle that goes to Lua as it stands, without a liveness test: its object, nil when it was never set, and for an
+// object destroyed since a userdata that raises "attempt to use a destroyed ..." when used.
+template <class T>
+struct AsHeld {
+    const engine::Ref<T>& ref;
+};
+
+} // namespace Corvane::EngineLua
+
+template <class T>
+struct interop::Stack<Corvane::EngineLua::AsHeld<T>> {
+    static void Push(lua_State* L, const Corvane::EngineLua::AsHeld<T>& held)
+    {
+        if (held.ref.IsDestroyed())
+            interop::PushDestroyed<T>(L);
+        else
+            Stack<T*>::Push(L, held.ref.Get());
+    }
+};

@@ -246,6 +246,13 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
     lua_remove(L, -2);
 }
 
+void PushDestroyedObject(lua_State* L, const ClassInfo& cls)
+{
+    NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
+    PushMetatable(L, cls);
+    lua_setmetatable(L, -2);
+}
+
 ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
 {
     // Lua aligns userdata memory at least as a Box; only a stricter value needs padding.
