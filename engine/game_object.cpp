@@ -127,6 +127,13 @@ std::vector<Component*> GameObject::GetComponents(const ComponentTest& is) const
     return found;
 }
 
+std::vector<Component*> GameObject::GetComponentsInParent(const ComponentTest& is, bool includeInactive) const
+{
+    std::vector<Component*> found;
+    CollectInParent(Passing(is), found, includeInactive);
+    return found;
+}
+
 std::vector<Component*> GameObject::GetComponentsInChildren(const ComponentTest& is, bool includeInactive) const
 {
     std::vector<Component*> found;

@@ -86,10 +86,7 @@ public:
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const
     {
         std::vector<T*> found;
-        for (const GameObject* object = this; object; object = object->GetParentObject()) {
-            if (includeInactive || object->m_activeInHierarchy)
-                object->CollectComponents(As<T>, found);
-        }
+        CollectInParent(As<T>, found, includeInactive);
         return found;
     }
 
@@ -115,6 +112,7 @@ public:
     Component* GetComponent(const ComponentTest& is) const;
     std::vector<Component*> GetComponents(const ComponentTest& is) const;
     Component* GetComponentInParent(const ComponentTest& is, bool includeInactive = false) const;
+    std::vector<Component*> GetComponentsInParent(const ComponentTest& is, bool includeInactive = false) const;
     Component* GetComponentInChildren(const ComponentTest& is, bool includeInactive = false) const;
     std::vector<Component*> GetComponentsInChildren(const ComponentTest& is, bool includeInactive = false) const;
 
@@ -204,6 +202,15 @@ private:
                 return found;
         }
         return nullptr;
+    }
+
+    template <typename Match, typename T>
+    void CollectInParent(Match&& match, std::vector<T*>& found, bool includeInactive) const
+    {
+        for (const GameObject* object = this; object; object = object->GetParentObject()) {
+            if (includeInactive || object->m_activeInHierarchy)
+                object->CollectComponents(match, found);
+        }
     }
 
     template <typename Match>

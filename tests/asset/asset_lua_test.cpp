@@ -6,6 +6,9 @@
 #include "asset/asset_reference.h"
 #include "asset/auto_recycle.h"
 #include "asset/sprite_asset_assignment.h"
+#include "asset/sprite_asset_service.h"
+
+#include "core/global_coroutine_runner_service.h"
 
 #include "engine/assets/sprite.h"
 #include "engine/engine.h"
@@ -268,6 +271,67 @@ TEST_F(AssetLuaTest, ACancelledContextIsDroppedWithoutAnInstance)
     EXPECT_TRUE(Lua().Get<interop::Value>("called").IsNil());
     EXPECT_EQ(Asset::AssetService::Get()->PendingInstantiateCount(), 0u);
     Lua().DoString("template:Dispose()", "clean up");
+}
+
+// The components of an instance as a game reaches them: looked up by class table or by name, then used.
+class AssetComponentsLuaTest : public AssetLuaTest {
+protected:
+    void SetUp() override
+    {
+        AssetLuaTest::SetUp();
+        Common::HostServiceManager::Register(std::make_shared<Common::GlobalCoroutineRunnerService>());
+        Common::HostServiceManager::Register(std::make_shared<Asset::SpriteAssetService>());
+        folders.shipped.WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
+        folders.shipped.WritePng("UI/Icon/4/red.png", 4, 4, engine::Color32(255, 0, 0, 255));
+        folders.shipped.Write("Assets/Res/UI/Portrait.template", R"({"name": "Portrait",
+            "components": [{"type": "Image"}, {"type": "ImageSpriteAssetAssignment"},
+                           {"type": "SlotProvider", "fields": {"slots": [{"slotName": "Badge", "bone": {"ref": 2}}]}}],
+            "children": [{"name": "Badge", "id": 2, "components": [{"type": "Image"}, {"type": "IconAssetAssignment"}]}]})");
+    }
+};
+
+TEST_F(AssetComponentsLuaTest, AnInstancesComponentsAreReachedAndUsedFromLua)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Portrait.template')\n"
+                   "portrait = template:Instantiate(Engine.Vector3(0, 0, 0))\n"
+                   "local display = portrait:GetComponent(Corvane.Asset.ImageSpriteAssetAssignment)\n"
+                   "sameDisplay = rawequal(portrait:GetComponent('ImageSpriteAssetAssignment'), display)\n"
+                   "  and rawequal(portrait:GetComponent(Corvane.Asset.SpriteAssetAssignment), display)\n"
+                   "display.Sync = true\n"
+                   "display.SpritePath = 'UI/red.png'\n"
+                   "local image = portrait:GetComponent(Engine.Image)\n"
+                   "shown = image.enabled and image.sprite.name\n"
+                   "local icon = portrait:GetComponentInChildren(Corvane.Asset.IconAssetAssignment)\n"
+                   "icon.IconPath = '4/red.png'\n"
+                   "iconPath = icon.IconPath\n"
+                   "local slot = portrait:GetComponent(Corvane.Common.SlotProvider):GetSlot('Badge')\n"
+                   "slotName = slot.gameObject.name",
+                   "components");
+
+    EXPECT_TRUE(Lua().Get<bool>("sameDisplay"));
+    EXPECT_EQ(Lua().Get<std::string>("shown"), "red");
+    EXPECT_EQ(Lua().Get<std::string>("iconPath"), "4/red.png");
+    EXPECT_EQ(Lua().Get<std::string>("slotName"), "Badge");
+    Frames(4);
+    EXPECT_TRUE(Eval<bool>("local image = portrait.transform:Find('Badge').gameObject:GetComponent('Image')\n"
+                           "return image.sprite ~= nil and image.sprite.name ~= 'IconLoading'"));
+    Lua().DoString("Corvane.Asset.AssetService.Recycle(portrait); template:Dispose()", "clean up");
+}
+
+TEST_F(AssetComponentsLuaTest, AComponentAddedByNameIsTheHostsOwn)
+{
+    Lua().DoString("local go = Engine.GameObject.Create('Fx')\n"
+                   "local effect = go:AddComponent('AutoRecycle')\n"
+                   "className = getmetatable(effect).__name\n"
+                   "effect.SelfDestroyMode = Corvane.Asset.AutoRecycle.SelfDestroy.MANUAL\n"
+                   "effect.DestroyDuration = 3\n"
+                   "same = rawequal(go:GetComponent(Corvane.Asset.AutoRecycle), effect)\n"
+                   "  and rawequal(go:GetComponent(Engine.Behaviour), effect)",
+                   "add");
+    EXPECT_EQ(Lua().Get<std::string>("className"), "Corvane.Asset.AutoRecycle");
+    EXPECT_TRUE(Lua().Get<bool>("same"));
+    EXPECT_TRUE(Eval<bool>("local effect = Engine.GameObject.Create('Other'):AddComponent(Corvane.Asset.AutoRecycle)\n"
+                           "return effect.DestroyDuration == 1"));
 }
 
 TEST_F(AssetLuaTest, AMissingAssetGivesAFailedReferenceWithNothingInIt)

@@ -178,6 +178,8 @@ TEST_F(HierarchyLookup, RunTimeTypedLookupsFindWhatTheTypedFormsFind)
         EXPECT_EQ(counters(root->GetComponentsInChildren(isCounter, includeInactive)),
                   root->GetComponentsInChildren<Counter>(includeInactive));
         EXPECT_EQ(leaf->GetComponentInParent(isCounter, includeInactive), leaf->GetComponentInParent<Counter>(includeInactive));
+        EXPECT_EQ(counters(leaf->GetComponentsInParent(isCounter, includeInactive)),
+                  leaf->GetComponentsInParent<Counter>(includeInactive));
         EXPECT_EQ(middle->GetComponentInChildren(isCounter, includeInactive),
                   middle->GetComponentInChildren<Counter>(includeInactive));
     }
