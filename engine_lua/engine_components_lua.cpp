@@ -31,12 +31,23 @@ using EngineLua::LuaComponentType;
 using engine::Component;
 using engine::GameObject;
 
+// A lookup through the hierarchy with the include-inactive flag, as a method of Self (off when left out).
+template <class Self, class Result>
+auto Searching(GameObject* (*objectOf)(Self&),
+               Result (GameObject::*search)(const GameObject::ComponentTest&, bool) const)
+{
+    return [objectOf, search](Self& on, const LuaComponentType& type, std::optional<bool> includeInactive) {
+        return (objectOf(on)->*search)(type.Test(), includeInactive.value_or(false));
+    };
+}
+
 // One list of lookups for both classes: `objectOf` gives the game object searched, `self` names the receiver in
 // the docs ("go", "c").
 template <class Self>
 void AddLookups(interop::Class<Self, engine::Object>&& registration, GameObject* (*objectOf)(Self&),
                 const std::string& self)
 {
+    using Many = std::vector<Component*>;
     const auto doc = [&self](const char* text) { return fmt::format(fmt::runtime(text), self); };
     registration
         .Method("GetComponent",
@@ -46,27 +57,15 @@ void AddLookups(interop::Class<Self, engine::Object>&& registration, GameObject*
         .Method("GetComponents",
                 [objectOf](Self& on, const LuaComponentType& type) { return objectOf(on)->GetComponents(type.Test()); },
                 doc("{0}:GetComponents(type): an array of the object's components of the type"))
-        .Method("GetComponentInChildren",
-                [objectOf](Self& on, const LuaComponentType& type, std::optional<bool> includeInactive) {
-                    return objectOf(on)->GetComponentInChildren(type.Test(), includeInactive.value_or(false));
-                },
+        .Method("GetComponentInChildren", Searching<Self, Component*>(objectOf, &GameObject::GetComponentInChildren),
                 doc("{0}:GetComponentInChildren(type[, includeInactive]): the first in the object and its descendants, "
                     "depth first; without includeInactive, inactive subtrees are skipped; nil when none"))
-        .Method("GetComponentsInChildren",
-                [objectOf](Self& on, const LuaComponentType& type, std::optional<bool> includeInactive) {
-                    return objectOf(on)->GetComponentsInChildren(type.Test(), includeInactive.value_or(false));
-                },
+        .Method("GetComponentsInChildren", Searching<Self, Many>(objectOf, &GameObject::GetComponentsInChildren),
                 doc("{0}:GetComponentsInChildren(type[, includeInactive]): an array, in the same order"))
-        .Method("GetComponentInParent",
-                [objectOf](Self& on, const LuaComponentType& type, std::optional<bool> includeInactive) {
-                    return objectOf(on)->GetComponentInParent(type.Test(), includeInactive.value_or(false));
-                },
+        .Method("GetComponentInParent", Searching<Self, Component*>(objectOf, &GameObject::GetComponentInParent),
                 doc("{0}:GetComponentInParent(type[, includeInactive]): the first in the object and its parents, "
                     "nearest first; without includeInactive, inactive objects are skipped; nil when none"))
-        .Method("GetComponentsInParent",
-                [objectOf](Self& on, const LuaComponentType& type, std::optional<bool> includeInactive) {
-                    return objectOf(on)->GetComponentsInParent(type.Test(), includeInactive.value_or(false));
-                },
+        .Method("GetComponentsInParent", Searching<Self, Many>(objectOf, &GameObject::GetComponentsInParent),
                 doc("{0}:GetComponentsInParent(type[, includeInactive]): an array, in the same order"));
 }
 

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ protected:
     }
 
     bool Check(std::string_view code) { return lua.DoString(code, "check").front().As<bool>(); }
+
+    // Each chunk returns true.
+    void ExpectEach(std::initializer_list<const char*> chunks)
+    {
+        for (const char* code : chunks)
+            EXPECT_TRUE(Check(code)) << code;
+    }
 
     std::string ErrorOf(std::string_view code)
     {
@@ -52,7 +60,7 @@ TEST_F(EngineComponentsLuaTest, ComponentsAreAddedAndFoundByClassTableOrName)
                  "add");
     EXPECT_TRUE(Check("return getmetatable(image).__name == 'Engine.Image'"
                       " and getmetatable(particles).__name == 'Engine.ParticleSystem'"));
-    const char* found[] = {
+    ExpectEach({
         "return rawequal(go:GetComponent(Engine.Image), image)",
         "return rawequal(go:GetComponent('Image'), image)",
         "return rawequal(go:GetComponent(Engine.Graphic), image)",
@@ -62,9 +70,7 @@ TEST_F(EngineComponentsLuaTest, ComponentsAreAddedAndFoundByClassTableOrName)
         "return go:GetComponent(Engine.SpriteRenderer) == nil and go:GetComponent('TrailRenderer') == nil",
         "return rawequal(image:GetComponent(Engine.ParticleSystem), particles)",
         "local all = go:GetComponents(Engine.Component) return #all == 3 and rawequal(all[2], image)",
-    };
-    for (const char* code : found)
-        EXPECT_TRUE(Check(code)) << code;
+    });
 }
 
 // root -> middle (inactive) -> leaf; an image on each.
@@ -77,7 +83,7 @@ TEST_F(EngineComponentsLuaTest, LookupsInChildrenAndParentsTakeTheIncludeInactiv
                  "leaf:AddComponent('Image')\n"
                  "middle:SetActive(false)",
                  "hierarchy");
-    const char* cases[] = {
+    ExpectEach({
         "return #root:GetComponentsInChildren(Engine.Image) == 1",
         "local all = root:GetComponentsInChildren(Engine.Image, true)\n"
         "return #all == 3 and rawequal(all[1], atRoot) and rawequal(all[3], atLeaf)",
@@ -86,9 +92,7 @@ TEST_F(EngineComponentsLuaTest, LookupsInChildrenAndParentsTakeTheIncludeInactiv
         "return rawequal(leaf:GetComponentInParent(Engine.Graphic), atRoot)",
         "return rawequal(leaf:GetComponentInParent('Image', true), atLeaf)",
         "return #atLeaf:GetComponentsInParent(Engine.Image, true) == 3 and #leaf:GetComponentsInParent('Image') == 1",
-    };
-    for (const char* code : cases)
-        EXPECT_TRUE(Check(code)) << code;
+    });
 }
 
 TEST_F(EngineComponentsLuaTest, WhatNamesNoComponentTypeIsABadArgument)
