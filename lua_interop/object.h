@@ -92,9 +92,9 @@ void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 
 // The object at index as a pointer to target; throws ArgError, or the destroyed-object error.
 void* CheckObject(lua_State* L, int index, const ClassInfo& target);
-int MatchObject(lua_State* L, int index, const ClassInfo& target);
 // The same, but an object of the right class that was destroyed (or collected) gives null instead of the error.
 void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target);
+int MatchObject(lua_State* L, int index, const ClassInfo& target);
 // The value at index is a host object that was destroyed (or collected).
 bool IsDestroyed(lua_State* L, int index) noexcept;
 [[noreturn]] void ThrowNotShared(int index, const ClassInfo& target);
