@@ -108,6 +108,39 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
     return added;
 }
 
+Component* GameObject::GetComponent(const ComponentTest& is) const { return FindComponent(Passing(is)); }
+
+Component* GameObject::GetComponentInParent(const ComponentTest& is, bool includeInactive) const
+{
+    return FindInParent(Passing(is), includeInactive);
+}
+
+Component* GameObject::GetComponentInChildren(const ComponentTest& is, bool includeInactive) const
+{
+    return FindInChildren(Passing(is), includeInactive);
+}
+
+std::vector<Component*> GameObject::GetComponents(const ComponentTest& is) const
+{
+    std::vector<Component*> found;
+    CollectComponents(Passing(is), found);
+    return found;
+}
+
+std::vector<Component*> GameObject::GetComponentsInParent(const ComponentTest& is, bool includeInactive) const
+{
+    std::vector<Component*> found;
+    CollectInParent(Passing(is), found, includeInactive);
+    return found;
+}
+
+std::vector<Component*> GameObject::GetComponentsInChildren(const ComponentTest& is, bool includeInactive) const
+{
+    std::vector<Component*> found;
+    CollectInChildren(Passing(is), found, includeInactive);
+    return found;
+}
+
 std::size_t GameObject::GetComponentCount() const { return m_components.size(); }
 
 Component* GameObject::GetComponentAtIndex(std::size_t index) const

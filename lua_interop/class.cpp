@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "lua_interop/guard.h"
+#include "lua_interop/host_class.h"
 #include "lua_interop/state.h"
 
 namespace interop::detail {
@@ -349,6 +350,7 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_pushlightuserdata(L, &info);
     lua_pushcclosure(L, Guarded<ClassNewIndex>, 1);
     lua_setfield(L, -2, "__newindex");
+    MarkClassTable(L, lua_gettop(L), info);
     lua_setmetatable(L, classTable);
 
     Doc& record = AddDoc(L, std::string(path), "class", doc, {});

@@ -142,6 +142,17 @@ void* CheckObject(lua_State* L, int index, const ClassInfo& target)
     ThrowTypeError(L, index, target.DisplayName());
 }
 
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target)
+{
+    const Box* box = ToBox(L, index);
+    if (box && (!box->object || Expired(*box))) {
+        if (!IsA(box->cls, &target))
+            ThrowTypeError(L, index, target.DisplayName());
+        return nullptr;
+    }
+    return CheckObject(L, index, target);
+}
+
 int MatchObject(lua_State* L, int index, const ClassInfo& target)
 {
     const Box* box = ToBox(L, index);
@@ -233,6 +244,13 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
     lua_pushvalue(L, -1);
     lua_rawsetp(L, -3, object);
     lua_remove(L, -2);
+}
+
+void PushDestroyedObject(lua_State* L, const ClassInfo& cls)
+{
+    NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
+    PushMetatable(L, cls);
+    lua_setmetatable(L, -2);
 }
 
 ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)

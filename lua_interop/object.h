@@ -92,6 +92,8 @@ void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 
 // The object at index as a pointer to target; throws ArgError, or the destroyed-object error.
 void* CheckObject(lua_State* L, int index, const ClassInfo& target);
+// The same, but an object of the right class that was destroyed (or collected) gives null instead of the error.
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target);
 int MatchObject(lua_State* L, int index, const ClassInfo& target);
 // The value at index is a host object that was destroyed (or collected).
 bool IsDestroyed(lua_State* L, int index) noexcept;
@@ -106,6 +108,8 @@ const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, 
 
 // Pushes the one userdata of a live object, making it when there is none (or only a stale one).
 void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep);
+// Pushes a new userdata of the class that holds no object: it reads as destroyed.
+void PushDestroyedObject(lua_State* L, const ClassInfo& cls);
 
 // A value box: Begin pushes an unfinished userdata and its class's metatable and returns the storage for the
 // value; End, once the value is constructed there, gives the userdata its metatable and leaves it on top.
@@ -162,6 +166,26 @@ struct ObjectStack {
 };
 
 } // namespace detail
+
+// Stands for an object of class T that was destroyed, whose memory may be gone: a userdata that raises "attempt to
+// use a destroyed <T>" when used, never nil.
+template <class T>
+    requires std::is_class_v<T>
+void PushDestroyed(lua_State* L)
+{
+    detail::PushDestroyedObject(L, detail::ClassOf<std::remove_cv_t<T>>());
+}
+
+// For parameters that take a destroyed object as no object: the object at index, or null for nil, a missing argument
+// and an object that was destroyed; a value of another type raises the usual argument error.
+template <class T>
+    requires std::is_class_v<T>
+T* CheckObjectOrNull(lua_State* L, int index)
+{
+    if (lua_isnoneornil(L, index))
+        return nullptr;
+    return static_cast<T*>(detail::CheckObjectOrGone(L, index, detail::ClassOf<std::remove_cv_t<T>>()));
+}
 
 // A pointer to a host object: the object itself, nil for null.
 template <class T>

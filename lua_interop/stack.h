@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "lua_interop/error.h"
 #include "lua_interop/fwd.h"
@@ -206,6 +207,20 @@ struct Stack<Bytes> {
         return Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), reinterpret_cast<const std::uint8_t*>(text.data()) + text.size());
     }
     static int Match(lua_State* L, int index) { return Stack<std::string_view>::Match(L, index); }
+};
+
+// A vector result is a new array table from 1, each element pushed as a result of its own type would be (objects by
+// pointer as themselves, values as copies). Bytes are the exception above: a string.
+template <class T>
+struct Stack<std::vector<T>> {
+    static void Push(lua_State* L, const std::vector<T>& values)
+    {
+        lua_createtable(L, static_cast<int>(values.size()), 0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            Stack<T>::Push(L, values[i]);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+    }
 };
 
 // Nothing travels as nil: std::optional<std::string> is the nullable string ("" stays "").

@@ -82,6 +82,18 @@ protected:
         interop::Namespace(lua, "Test")
             .Function("GetWidget", [this] { return WeakRef<Widget>{&widget}; })
             .Function("IsWidget", [this](WeakRef<Widget> ref) { return ref.pointer == &widget; })
+            .Function("IsA", [this](interop::HostClass cls, bool plain) {
+                const auto test = cls.InstanceTest<Thing>();
+                if (!test)
+                    return std::string("not below Engine.Thing");
+                return std::string(test(plain ? static_cast<const Thing&>(thing) : widget) ? "yes" : "no");
+            })
+            .Function("ClassName", [](interop::HostClass cls) { return cls.Name(); })
+            .Function("Numbers", [] { return std::vector<int>{3, 1, 2}; })
+            .Function("WidgetOrNull", [this](lua_State* L) {
+                lua_pushboolean(L, interop::CheckObjectOrNull<Widget>(L, 1) == &widget);
+                return 1;
+            })
             .Function("Keep", [this](std::shared_ptr<Shared> s) { kept = std::move(s); })
             .Function("MakeOwned", [] { return std::make_unique<Shared>(); })
             .Function("Top", [](lua_State* L, int n) { return lua_gettop(L) + n; })
@@ -93,6 +105,7 @@ protected:
     }
 
     Widget widget;
+    Thing thing;
     Signal clicked;
     std::shared_ptr<Shared> kept;
 };
@@ -106,6 +119,35 @@ TEST_F(ExtensionTest, ALifetimeTokenOfABaseGuardsTheDerivedObjects)
     widget.Destroy();
     EXPECT_THAT(ErrorOf("w:Name()"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
     EXPECT_THAT(ErrorOf("Test.IsWidget(w)"), ::testing::HasSubstr("attempt to use a destroyed Engine.Widget"));
+}
+
+// The opt-in for parameters that take a destroyed object as none: null instead of the error, still type-checked.
+TEST_F(ExtensionTest, CheckObjectOrNullTakesADestroyedObjectAsNull)
+{
+    Run("w = Test.GetWidget(); thing = Test.Shared()");
+    EXPECT_TRUE(Eval<bool>("Test.WidgetOrNull(w)"));
+    widget.Destroy();
+    EXPECT_FALSE(Eval<bool>("Test.WidgetOrNull(w)"));
+    EXPECT_FALSE(Eval<bool>("Test.WidgetOrNull(nil)"));
+    EXPECT_THAT(ErrorOf("Test.WidgetOrNull(thing)"), ::testing::HasSubstr("Engine.Widget expected, got Test.Shared"));
+}
+
+// A class table names its class: the test of an object goes by dynamic_cast down the registered derivations.
+TEST_F(ExtensionTest, AClassTableIsAHostClassThatTestsObjects)
+{
+    EXPECT_EQ(Eval<std::string>("Test.ClassName(Engine.Widget)"), "Engine.Widget");
+    EXPECT_EQ(Eval<std::string>("Test.IsA(Engine.Widget, false)"), "yes");
+    EXPECT_EQ(Eval<std::string>("Test.IsA(Engine.Widget, true)"), "no");
+    EXPECT_EQ(Eval<std::string>("Test.IsA(Engine.Thing, true)"), "yes");
+    EXPECT_EQ(Eval<std::string>("Test.IsA(Test.Shared, true)"), "not below Engine.Thing");
+    EXPECT_THAT(ErrorOf("Test.ClassName({})"), ::testing::HasSubstr("class table expected, got table"));
+    EXPECT_THAT(ErrorOf("Test.ClassName(Test.GetWidget())"), ::testing::HasSubstr("class table expected"));
+}
+
+TEST_F(ExtensionTest, AVectorResultIsAnArrayFromOne)
+{
+    Run("t = Test.Numbers()");
+    EXPECT_TRUE(Eval<bool>("#t == 3 and t[1] == 3 and t[3] == 2"));
 }
 
 TEST_F(ExtensionTest, HostEventTypesTakeLuaHandlers)
