@@ -107,18 +107,6 @@ bool IsPlainTable(lua_State* L, int index)
     return lua_type(L, index) == LUA_TTABLE && !HasMetatable(L, index);
 }
 
-bool IsValidKey(lua_State* L, int index)
-{
-    switch (lua_type(L, index)) {
-    case LUA_TNIL:
-        return false;
-    case LUA_TNUMBER:
-        return lua_isinteger(L, index) || !std::isnan(lua_tonumber(L, index));
-    default:
-        return true;
-    }
-}
-
 int IndexTrampoline(lua_State* L)
 {
     lua_gettable(L, 1);
@@ -137,7 +125,25 @@ int LengthTrampoline(lua_State* L)
     return 1;
 }
 
+// (table, key) -> the next key and value; nothing (padded to nils) at the end.
+int NextTrampoline(lua_State* L)
+{
+    return lua_next(L, 1) ? 2 : 0;
+}
+
 } // namespace
+
+bool IsValidKey(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+        return false;
+    case LUA_TNUMBER:
+        return lua_isinteger(L, index) || !std::isnan(lua_tonumber(L, index));
+    default:
+        return true;
+    }
+}
 
 int PushIndexed(lua_State* L, int table, int type)
 {
@@ -298,6 +304,26 @@ lua_Integer TableLength(lua_State* L, int table)
     lua_pushvalue(L, table);
     CallProtected(L, handler, 1, 1);
     return ToHost<lua_Integer>(L, -1);
+}
+
+bool Next(lua_State* L, int table)
+{
+    table = lua_absindex(L, table);
+    int key = lua_gettop(L);
+    int handler = PushMessageHandler(L);
+    lua_pushcfunction(L, Guarded<NextTrampoline>);
+    lua_pushvalue(L, table);
+    lua_pushvalue(L, key);
+    CallProtected(L, handler, 2, 2);
+    if (lua_isnil(L, -2)) {
+        lua_settop(L, key - 1);
+        return false;
+    }
+    // As lua_next leaves them: the key where the old one was, the value above it.
+    lua_copy(L, -2, key);
+    lua_copy(L, -1, key + 1);
+    lua_settop(L, key + 1);
+    return true;
 }
 
 } // namespace detail

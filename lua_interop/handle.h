@@ -163,7 +163,7 @@ public:
     lua_Integer Length() const;
 
     // Calls f(key, value) for every pair in next order, converted to K and V; f may return false to stop.
-    // The table must not gain keys meanwhile.
+    // A traversal that the table's changes break (a key removed and the table grown) throws LuaError.
     template <class K = Value, class V = Value, class F>
     void ForEach(F&& f) const;
 
@@ -242,6 +242,8 @@ struct Stack<Function> {
 
 namespace detail {
 
+// A value lua_rawset takes as a key: neither nil nor NaN.
+bool IsValidKey(lua_State* L, int index);
 // t[key] for the key at -1 and the table at index `table` of Lua type `type` (known to the caller); the value
 // replaces the key. Returns the value's type. Metamethods run in a protected call.
 int PushIndexed(lua_State* L, int table, int type);
@@ -299,6 +301,8 @@ inline void StoreStep(lua_State* L, int type, std::string_view step, bool termin
 }
 
 lua_Integer TableLength(lua_State* L, int table);
+// lua_next in a protected call: a key the table no longer knows is a LuaError instead of a longjmp.
+bool Next(lua_State* L, int table);
 
 // The value at the dotted path from the table at index, as T.
 template <class T>
@@ -421,11 +425,11 @@ template <class K, class V, class F>
 void Table::ForEach(F&& f) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L, 4);
+    detail::StackGuard guard(L, 8);
     Push(L);
     int table = lua_gettop(L);
     lua_pushnil(L);
-    while (lua_next(L, table)) {
+    while (detail::Next(L, table)) {
         K key = detail::ToHost<K>(L, -2);
         V value = detail::ToHost<V>(L, -1);
         lua_pop(L, 1);

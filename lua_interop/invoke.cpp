@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "lua_interop/guard.h"
+#include "lua_interop/seal.h"
 
 namespace interop::detail {
 namespace {
@@ -17,6 +18,8 @@ const char kFunctionBoxTag = 0;
 // box stays valid but empty, and a call finds no overload.
 int CollectFunctionBox(lua_State* L)
 {
+    if (!CalledByCollector(L))
+        return 0;
     auto* box = static_cast<FunctionBox*>(lua_touserdata(L, 1));
     box->direct = nullptr;
     box->directOverload = nullptr;
@@ -25,9 +28,22 @@ int CollectFunctionBox(lua_State* L)
     return 0;
 }
 
+// The function box at index, or null for any other value.
+FunctionBox* ToFunctionBox(lua_State* L, int index)
+{
+    void* data = lua_touserdata(L, index);
+    // A light userdata has no length; any other full userdata of this size is not written with the tag.
+    if (!data || lua_rawlen(L, index) != sizeof(FunctionBox))
+        return nullptr;
+    auto* box = static_cast<FunctionBox*>(data);
+    return box->tag == &kFunctionBoxTag ? box : nullptr;
+}
+
 int CallFunctionBox(lua_State* L)
 {
-    auto* box = static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)));
+    FunctionBox* box = ToFunctionBox(L, lua_upvalueindex(1));
+    if (!box) [[unlikely]]
+        throw std::runtime_error("attempt to call a host function whose upvalue was replaced");
     if (box->direct)
         return box->direct(*box->directOverload, L, 1);
     return box->Invoke(L);
@@ -43,6 +59,7 @@ void PushFunctionBoxMetatable(lua_State* L)
     lua_setfield(L, -2, "__gc");
     lua_pushliteral(L, "host function");
     lua_setfield(L, -2, "__name");
+    SealMetatable(L, -1, "host function");
     lua_pushvalue(L, -1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kFunctionBoxTag);
 }
@@ -61,7 +78,7 @@ std::string ArgumentTypes(lua_State* L, int base)
 } // namespace
 
 FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload)
-    : name(std::move(boxName)), base(firstArg), equality(name == "__eq")
+    : tag(&kFunctionBoxTag), name(std::move(boxName)), base(firstArg), equality(name == "__eq")
 {
     Add(std::move(overload));
 }
@@ -128,7 +145,7 @@ void AddOverload(lua_State* L, int index, std::unique_ptr<Overload> overload)
 {
     FunctionBox* box = nullptr;
     if (lua_tocfunction(L, index) == Guarded<CallFunctionBox> && lua_getupvalue(L, index, 1)) {
-        box = static_cast<FunctionBox*>(lua_touserdata(L, -1));
+        box = ToFunctionBox(L, -1);
         lua_pop(L, 1);
     }
     if (!box)

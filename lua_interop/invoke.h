@@ -120,6 +120,7 @@ struct WithSelf<T, TypeList<P0, P...>> {
 template <class P>
 struct Param {
     using B = Bare<P>;
+    static_assert(Checkable<B>, "no conversion from Lua to this parameter type (a string is taken as std::string)");
     using Holder = decltype(Stack<B>::Check(std::declval<lua_State*>(), 0));
     static constexpr int kConsumes = 1;
     static constexpr bool kNullable = Nullable<B>;
@@ -364,6 +365,8 @@ std::unique_ptr<Overload> MakeMethodOverload(F f)
 // The userdata behind every Lua closure of a host function: its overloads and its name for messages.
 struct FunctionBox {
     FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload);
+
+    const void* tag; // marks the userdata as a function box: a closure checks its upvalue before use
 
     // The one overload of a function whose arguments start at 1, called without choosing; null otherwise.
     Overload::Caller direct = nullptr;

@@ -34,7 +34,7 @@ private:
 
 // Pushes a userdata owning the member; lookup tables hold members this way beside methods (functions).
 void PushMember(lua_State* L, std::unique_ptr<Member> member);
-// The member held by the userdata at index (a value of a lookup table).
+// The member held by the userdata at index (a value of a lookup table); null for any other value.
 Member* ToMember(lua_State* L, int index);
 
 // A data member of the registered class T (or of a base); read-write unless the member is const.

@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "lua_interop/seal.h"
 #include "lua_interop/state_core.h"
 
 namespace interop::detail {
@@ -24,6 +26,13 @@ std::unordered_map<std::type_index, ClassInfo*>& Classes()
 {
     static std::unordered_map<std::type_index, ClassInfo*> classes;
     return classes;
+}
+
+// The same records by address, to tell a record from any other pointer Lua code may hand over.
+std::unordered_set<const ClassInfo*>& Records()
+{
+    static std::unordered_set<const ClassInfo*> records;
+    return records;
 }
 
 bool TokenOf(const ClassInfo* cls, void* object, std::weak_ptr<const void>& token)
@@ -91,6 +100,15 @@ std::string ClassInfo::DisplayName() const
 void RememberClass(ClassInfo& info)
 {
     Classes()[std::type_index(*info.type)] = &info;
+    Records().insert(&info);
+}
+
+const ClassInfo* ToClass(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
+        return nullptr;
+    auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, index));
+    return Records().contains(info) ? info : nullptr;
 }
 
 Box* ToBox(lua_State* L, int index) noexcept
@@ -161,7 +179,7 @@ bool IsDestroyed(lua_State* L, int index) noexcept
 int CollectBox(lua_State* L)
 {
     Box* box = ToBox(L, 1);
-    if (!box)
+    if (!box || !CalledByCollector(L))
         return 0;
     void* object = std::exchange(box->object, nullptr);
     void (*destroy)(void*) = std::exchange(box->destroy, nullptr);

@@ -65,6 +65,8 @@ ClassInfo& ClassOf()
 
 // Registered classes by C++ type, to find the most derived class of a polymorphic object.
 void RememberClass(ClassInfo& info);
+// The class record that the light userdata at index points to; null for any other value.
+const ClassInfo* ToClass(lua_State* L, int index);
 
 // The head of every host-object userdata. A value box stores its value right after the head (destroy runs
 // in __gc); any other box is an ObjectBox.

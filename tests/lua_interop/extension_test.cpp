@@ -100,7 +100,7 @@ protected:
 TEST_F(ExtensionTest, ALifetimeTokenOfABaseGuardsTheDerivedObjects)
 {
     Run("w = Test.GetWidget()");
-    EXPECT_EQ(Eval<std::string>("getmetatable(w).__name"), "Engine.Widget");
+    EXPECT_EQ(Eval<std::string>("getmetatable(w)"), "Engine.Widget");
     EXPECT_EQ(Eval<std::string>("w:Name()"), "widget");
     EXPECT_TRUE(Eval<bool>("Test.IsWidget(w)"));
     widget.Destroy();

@@ -196,6 +196,25 @@ TEST_F(HandleTest, ForEachVisitsEveryPair)
     EXPECT_TRUE(t.Get<Table>("child").Get<bool>(1));
 }
 
+// Removing the visited key and growing the table leaves next nothing to go on from: a Lua error, on the host side
+// and inside a host function called from Lua, never a longjmp through the traversal.
+TEST_F(HandleTest, ATraversalBrokenByItsCallbackIsAnError)
+{
+    auto breakTraversal = [](const Table& t) {
+        t.ForEach<Value, Value>([&](const Value& key, const Value&) {
+            t.Set(key, Value());
+            for (int i = 0; i < 64; ++i)
+                t.Set(i + 1, i);
+        });
+    };
+    EXPECT_THAT([&] { breakTraversal(Eval<Table>("{a = 1}")); },
+                ::testing::ThrowsMessage<interop::LuaError>(::testing::HasSubstr("invalid key to 'next'")));
+    interop::Namespace(lua, "T").Function("Break", breakTraversal);
+    Run("ok, message = pcall(T.Break, {a = 1})");
+    EXPECT_FALSE(lua.Get<bool>("ok"));
+    EXPECT_THAT(lua.Get<std::string>("message"), ::testing::HasSubstr("invalid key to 'next'"));
+}
+
 TEST_F(HandleTest, FunctionsAreCalledProtected)
 {
     Function add = Eval<Function>("function(a, b) return a + b, a * b end");
