@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "lua_interop/seal.h"
+#include "lua_interop/state.h"
 #include "lua_interop/state_core.h"
 
 namespace interop::detail {
@@ -204,6 +205,11 @@ int DescribeBox(lua_State* L)
     return 1;
 }
 
+void ForgetIdentity(State& state, const void* identity)
+{
+    CoreOf(state.L())->untracked.erase(identity);
+}
+
 void ThrowNotShared(int index, const ClassInfo& target)
 {
     throw ArgError(index, fmt::format("{} is not owned through a shared pointer", target.DisplayName()));
@@ -225,7 +231,7 @@ const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, 
     return Descend(info, object);
 }
 
-void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep)
+void PushObject(lua_State* L, const ClassInfo& cls, void* object, const void* identity, std::shared_ptr<const void> keep)
 {
     lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L)->objectCacheRef);
     if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
@@ -241,6 +247,13 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 
     std::weak_ptr<const void> token;
     bool tracked = TokenOf(&cls, object, token);
+    if (!tracked && !keep) {
+        std::shared_ptr<const void>& live = CoreOf(L)->untracked[identity];
+        if (!live)
+            live = std::make_shared<char>(0);
+        token = live;
+        tracked = true;
+    }
     auto* box = NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
     box->object = object;
     box->token = std::move(token);

@@ -13,7 +13,7 @@
 
 namespace interop {
 
-// Customisation point for classes whose objects can be destroyed while Lua still holds them:
+// Customisation point for classes whose objects can be destroyed while Lua still holds them (see also Forget):
 //   template <> struct interop::Lifetime<MyBase> { static std::weak_ptr<const void> Token(const MyBase&); };
 // The token must expire when the object dies. It is looked up for the class, then its registered bases.
 template <class T>
@@ -106,8 +106,21 @@ int DescribeBox(lua_State* L);
 // The most derived registered class of a polymorphic object; adjusts object to point to it.
 const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, void*& object, void* complete);
 
-// Pushes the one userdata of a live object, making it when there is none (or only a stale one).
-void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep);
+// Pushes the one userdata of a live object, making it when there is none (or only a stale one). identity is the
+// address of the complete object, under which an object without a lifetime token is forgotten.
+void PushObject(lua_State* L, const ClassInfo& cls, void* object, const void* identity, std::shared_ptr<const void> keep);
+
+// The address an object is known by whatever class it is pushed or forgotten as.
+template <class T>
+const void* IdentityOf(const T* object)
+{
+    if constexpr (std::is_polymorphic_v<T>)
+        return dynamic_cast<const void*>(object);
+    else
+        return object;
+}
+
+void ForgetIdentity(State& state, const void* identity);
 
 // A value box: Begin pushes an unfinished userdata and its class's metatable and returns the storage for the
 // value; End, once the value is constructed there, gives the userdata its metatable and leaves it on top.
@@ -143,10 +156,11 @@ void PushPointer(lua_State* L, T* pointer, std::shared_ptr<const void> keep)
         }
     }
     void* object = const_cast<U*>(pointer);
+    const void* identity = IdentityOf(pointer);
     const ClassInfo* cls = &info;
     if constexpr (std::is_polymorphic_v<U>)
-        cls = ResolveDynamic(info, typeid(*pointer), object, const_cast<void*>(dynamic_cast<const void*>(pointer)));
-    PushObject(L, *cls, object, std::move(keep));
+        cls = ResolveDynamic(info, typeid(*pointer), object, const_cast<void*>(identity));
+    PushObject(L, *cls, object, identity, std::move(keep));
 }
 
 template <class T>
@@ -211,6 +225,16 @@ struct Stack<std::shared_ptr<T>> {
         return lua_isnoneornil(L, index) ? 1 : detail::ObjectStack<U>::Match(L, index);
     }
 };
+
+// For objects of classes without a Lifetime (services, settings): their owner calls Forget when it destroys one that
+// Lua may hold, and from then on Lua's references to it raise "attempt to use a destroyed <class>". Any pointer to
+// the object will do for a polymorphic class; otherwise the one it was pushed as. Objects Lua co-owns through a
+// std::shared_ptr need none.
+template <class T>
+void Forget(State& state, const T* object)
+{
+    detail::ForgetIdentity(state, detail::IdentityOf(object));
+}
 
 template <class T, class D>
 struct Stack<std::unique_ptr<T, D>> {
