@@ -39,6 +39,8 @@ FunctionBox* ToFunctionBox(lua_State* L, int index)
     return box->tag == &kFunctionBoxTag ? box : nullptr;
 }
 
+} // namespace
+
 int CallFunctionBox(lua_State* L)
 {
     FunctionBox* box = ToFunctionBox(L, lua_upvalueindex(1));
@@ -48,6 +50,8 @@ int CallFunctionBox(lua_State* L)
         return box->direct(*box->directOverload, L, 1);
     return box->Invoke(L);
 }
+
+namespace {
 
 void PushFunctionBoxMetatable(lua_State* L)
 {
@@ -86,6 +90,8 @@ FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Over
 void FunctionBox::Add(std::unique_ptr<Overload> overload)
 {
     overloads.push_back(std::move(overload));
+    if (overloads.size() > 1)
+        overloads.front()->LeaveDirect();
     bool single = overloads.size() == 1 && base == 1 && !equality;
     direct = single ? overloads.front()->CallerOf() : nullptr;
     directOverload = single ? overloads.front().get() : nullptr;
@@ -135,16 +141,18 @@ int FunctionBox::Invoke(lua_State* L)
 void PushFunctionBox(lua_State* L, std::string name, int base, std::unique_ptr<Overload> overload)
 {
     PushFunctionBoxMetatable(L);
-    ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox(std::move(name), base, std::move(overload));
+    auto* box = ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox(std::move(name), base, std::move(overload));
     lua_rotate(L, -2, 1);
     lua_setmetatable(L, -2);
-    lua_pushcclosure(L, Guarded<CallFunctionBox>, 1);
+    lua_CFunction direct = box->direct ? box->overloads.front()->DirectFunction() : nullptr;
+    lua_pushcclosure(L, direct ? direct : Guarded<CallFunctionBox>, 1);
 }
 
 void AddOverload(lua_State* L, int index, std::unique_ptr<Overload> overload)
 {
+    // Any closure over a function box: the boxed one or a stateless callable's own.
     FunctionBox* box = nullptr;
-    if (lua_tocfunction(L, index) == Guarded<CallFunctionBox> && lua_getupvalue(L, index, 1)) {
+    if (lua_iscfunction(L, index) && lua_getupvalue(L, index, 1)) {
         box = ToFunctionBox(L, -1);
         lua_pop(L, 1);
     }

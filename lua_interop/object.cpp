@@ -19,10 +19,6 @@
 namespace interop::detail {
 namespace {
 
-// Marks our userdata in their first bytes: no other userdata is written with this address (and Lua code
-// cannot write userdata memory at all).
-const char kBoxTag = 0;
-
 std::unordered_map<std::type_index, ClassInfo*>& Classes()
 {
     static std::unordered_map<std::type_index, ClassInfo*> classes;
@@ -71,20 +67,6 @@ void PushMetatable(lua_State* L, const ClassInfo& cls)
     }
 }
 
-template <class B>
-B* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size)
-{
-    B* box = ::new (lua_newuserdatauv(L, size, 0)) B();
-    box->tag = &kBoxTag;
-    box->cls = &cls;
-    return box;
-}
-
-bool Expired(const Box& box)
-{
-    return box.tracked && static_cast<const ObjectBox&>(box).token.expired();
-}
-
 } // namespace
 
 std::string ClassInfo::DisplayName() const
@@ -112,17 +94,9 @@ const ClassInfo* ToClass(lua_State* L, int index)
     return Records().contains(info) ? info : nullptr;
 }
 
-Box* ToBox(lua_State* L, int index) noexcept
-{
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Box))
-        return nullptr;
-    auto* box = static_cast<Box*>(lua_touserdata(L, index));
-    return box->tag == &kBoxTag ? box : nullptr;
-}
-
 const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept
 {
-    return box.value ? nullptr : &static_cast<const ObjectBox&>(box).keep;
+    return box.IsValue() ? nullptr : &static_cast<const ObjectBox&>(box).keep;
 }
 
 bool IsA(const ClassInfo* from, const ClassInfo* to)
@@ -147,7 +121,7 @@ void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to)
     return nullptr;
 }
 
-void* CheckObject(lua_State* L, int index, const ClassInfo& target)
+void* CheckObjectSlow(lua_State* L, int index, const ClassInfo& target)
 {
     Box* box = ToBox(L, index);
     if (!box)
@@ -183,10 +157,9 @@ int CollectBox(lua_State* L)
     if (!box || !CalledByCollector(L))
         return 0;
     void* object = std::exchange(box->object, nullptr);
-    void (*destroy)(void*) = std::exchange(box->destroy, nullptr);
-    if (box->value) {
-        if (destroy && object)
-            destroy(object);
+    if (box->IsValue()) {
+        if (object && box->cls->destroy)
+            box->cls->destroy(object);
         return 0;
     }
     auto& held = static_cast<ObjectBox&>(*box);
@@ -254,11 +227,7 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, const void* id
         token = live;
         tracked = true;
     }
-    auto* box = NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
-    box->object = object;
-    box->token = std::move(token);
-    box->tracked = tracked;
-    box->keep = std::move(keep);
+    ::new (lua_newuserdatauv(L, sizeof(ObjectBox), 0)) ObjectBox{{&kObjectBoxTag, object, &cls}, std::move(token), std::move(keep), tracked};
     PushMetatable(L, cls);
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
@@ -270,17 +239,18 @@ ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, st
 {
     // Lua aligns userdata memory at least as a Box; only a stricter value needs padding.
     std::size_t pad = align > alignof(Box) ? align - 1 : 0;
-    Box* box = NewBox<Box>(L, cls, sizeof(Box) + pad + size);
-    box->value = true;
+    void* data = lua_newuserdatauv(L, sizeof(Box) + pad + size, 0);
+    auto address = reinterpret_cast<std::uintptr_t>(static_cast<Box*>(data) + 1);
+    void* storage = reinterpret_cast<void*>((address + align - 1) / align * align);
+    // The value is not there yet: until EndValueBox the box reads as collected.
+    Box* box = ::new (data) Box{&kValueBoxTag, nullptr, &cls};
     PushMetatable(L, cls);
-    auto address = reinterpret_cast<std::uintptr_t>(box + 1);
-    return {box, reinterpret_cast<void*>((address + align - 1) / align * align)};
+    return {box, storage};
 }
 
-void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*))
+void EndValueBox(lua_State* L, const ValueSlot& slot)
 {
     slot.box->object = slot.storage;
-    slot.box->destroy = destroy;
     lua_setmetatable(L, -2);
 }
 

@@ -29,7 +29,7 @@ concept HasLifetime = requires(const T& object) {
 // What the binding layer knows of one host class. One per C++ type for the whole process; the Lua side
 // (metatable, class table) lives in each state's registry under the record's address.
 struct ClassInfo {
-    explicit ClassInfo(const std::type_info& cppType) : type(&cppType) {}
+    constexpr ClassInfo(const std::type_info& cppType, void (*destroyer)(void*)) : type(&cppType), destroy(destroyer) {}
 
     struct Base {
         ClassInfo* info;
@@ -41,6 +41,7 @@ struct ClassInfo {
     };
 
     const std::type_info* type;
+    void (*destroy)(void*); // runs the destructor of a copy that Lua owns; null when trivial
     std::string name; // the Lua name ("Engine.GameObject"); empty until registered
     bool byValue = false;
     bool finalized = true; // its userdata need __gc (all but trivially destructible value types)
@@ -57,10 +58,28 @@ struct ClassInfo {
 };
 
 template <class T>
+void DestroyAt(void* object)
+{
+    static_cast<T*>(object)->~T();
+}
+
+template <class T>
+constexpr void (*DestroyerOf())(void*)
+{
+    if constexpr (std::is_destructible_v<T> && !std::is_trivially_destructible_v<T>)
+        return &DestroyAt<T>;
+    else
+        return nullptr;
+}
+
+// Constant-initialised: reaching it costs no guard on every conversion.
+template <class T>
+inline constinit ClassInfo g_classInfo{typeid(T), DestroyerOf<T>()};
+
+template <class T>
 ClassInfo& ClassOf()
 {
-    static ClassInfo info(typeid(T));
-    return info;
+    return g_classInfo<T>;
 }
 
 // Registered classes by C++ type, to find the most derived class of a polymorphic object.
@@ -68,32 +87,61 @@ void RememberClass(ClassInfo& info);
 // The class record that the light userdata at index points to; null for any other value.
 const ClassInfo* ToClass(lua_State* L, int index);
 
-// The head of every host-object userdata. A value box stores its value right after the head (destroy runs
-// in __gc); any other box is an ObjectBox.
+// Marks our userdata in their first bytes: no other userdata is written with these addresses (and Lua code cannot
+// write userdata memory at all).
+inline constexpr char kValueBoxTag = 0;
+inline constexpr char kObjectBoxTag = 0;
+
+// The head of every host-object userdata. A value box stores its value after the head (its class's destroy runs in
+// __gc); an object box is an ObjectBox.
 struct Box {
-    const void* tag = nullptr; // marks the userdata as a Box
-    void* object = nullptr;    // as a pointer to cls; null once collected
-    const ClassInfo* cls = nullptr;
-    void (*destroy)(void*) = nullptr;
-    bool value = false;
-    bool tracked = false; // ObjectBox::token is meaningful
+    const void* tag; // &kValueBoxTag or &kObjectBoxTag
+    void* object;    // as a pointer to cls; null once collected
+    const ClassInfo* cls;
+
+    bool IsValue() const noexcept { return tag == &kValueBoxTag; }
 };
 
 // A host object held by reference: weak (object and lifetime token) or shared (keep holds the owner).
 struct ObjectBox : Box {
     std::weak_ptr<const void> token;
     std::shared_ptr<const void> keep;
+    bool tracked; // token is meaningful
 };
 
 // The box at index, or null when the value is not one of ours.
-Box* ToBox(lua_State* L, int index) noexcept;
+inline Box* ToBox(lua_State* L, int index) noexcept
+{
+    void* data = lua_touserdata(L, index);
+    // A light userdata has no length; a full one shorter than a head cannot hold a tag.
+    if (!data || lua_rawlen(L, index) < sizeof(Box))
+        return nullptr;
+    auto* box = static_cast<Box*>(data);
+    return box->tag == &kObjectBoxTag || box->tag == &kValueBoxTag ? box : nullptr;
+}
+
+inline bool Expired(const Box& box) noexcept
+{
+    if (box.IsValue())
+        return false;
+    const auto& held = static_cast<const ObjectBox&>(box);
+    return held.tracked && held.token.expired();
+}
+
 // The owner a box shares, if any.
 const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept;
 bool IsA(const ClassInfo* from, const ClassInfo* to);
 void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 
 // The object at index as a pointer to target; throws ArgError, or the destroyed-object error.
-void* CheckObject(lua_State* L, int index, const ClassInfo& target);
+void* CheckObjectSlow(lua_State* L, int index, const ClassInfo& target);
+inline void* CheckObject(lua_State* L, int index, const ClassInfo& target)
+{
+    Box* box = ToBox(L, index);
+    if (box && box->cls == &target && box->object && !Expired(*box)) [[likely]]
+        return box->object;
+    return CheckObjectSlow(L, index, target);
+}
 int MatchObject(lua_State* L, int index, const ClassInfo& target);
 // The value at index is a host object that was destroyed (or collected).
 bool IsDestroyed(lua_State* L, int index) noexcept;
@@ -129,7 +177,7 @@ struct ValueSlot {
     void* storage;
 };
 ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align);
-void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*));
+void EndValueBox(lua_State* L, const ValueSlot& slot);
 
 template <class T, class V>
 void PushCopy(lua_State* L, V&& value)
@@ -137,7 +185,7 @@ void PushCopy(lua_State* L, V&& value)
     static_assert(std::is_constructible_v<T, V&&>, "this host class cannot be copied into Lua: push a pointer");
     ValueSlot slot = BeginValueBox(L, ClassOf<T>(), sizeof(T), alignof(T));
     ::new (slot.storage) T(std::forward<V>(value));
-    EndValueBox(L, slot, [](void* object) { static_cast<T*>(object)->~T(); });
+    EndValueBox(L, slot);
 }
 
 template <class T>

@@ -100,6 +100,7 @@ State::State() : m_core(std::make_shared<detail::StateCore>())
     m_core->thread = std::this_thread::get_id();
     *static_cast<detail::StateCore**>(lua_getextraspace(L)) = m_core.get();
     luaL_openlibs(L);
+    m_core->keys.Reserve(L);
     NewRegistryTable(L, m_core->objectCacheRef, "v");
     NewRegistryTable(L, m_core->hostRootRef, nullptr);
     NewRegistryTable(L, m_core->builtinsRef, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lua_interop/fwd.h"
+#include "lua_interop/key_cache.h"
 
 namespace interop::detail {
 
@@ -30,6 +31,8 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
 
     // Objects without a lifetime token that Lua was given, by complete-object address: Forget drops the token.
     std::unordered_map<const void*, std::shared_ptr<const void>> untracked;
+
+    KeyCache keys; // the host's keys and paths as Lua strings
 
     std::vector<Loader> loaders;
     std::vector<Doc> docs;

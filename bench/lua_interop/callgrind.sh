@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per operation of every lua_interop_bench case, counted by callgrind: each case runs with N and 2N
-# iterations and the difference, divided by N operations, leaves out start-up and the fixture.
-#   bench/lua_interop/callgrind.sh [FILTER]   (FILTER: a --benchmark_filter regex; BUILD_DIR, N may be set)
+# iterations and the difference, divided by N operations, leaves out start-up and the fixture. Lua seeds its string
+# hashes with the time and addresses, which moves a figure by a few instructions from run to run: each is the
+# median of R rounds.
+#   bench/lua_interop/callgrind.sh [FILTER]   (FILTER: a --benchmark_filter regex; BUILD_DIR, N, R may be set)
 # Prints one line per case, then ours/plain per pair.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -9,6 +11,7 @@ build=${BUILD_DIR:-$root/build}
 program=$build/bench/lua_interop/lua_interop_bench
 filter=${1:-.}
 n=${N:-20000}
+rounds=${R:-5}
 # Cases run from Lua make this many calls per iteration (kCallsPerLoop in main.cpp); host cases make one.
 lua_calls=1000
 [ -x "$program" ] || { echo "callgrind.sh: build $program first" >&2; exit 1; }
@@ -18,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 # Instructions of one run of a case with the given iteration count.
 instructions() {
   local name=$1 iterations=$2 out=$work/out
-  valgrind --tool=callgrind --callgrind-out-file="$out" "$program" \
+  # Fixed addresses (no ASLR) leave the time as the only thing that moves the string hashes.
+  setarch "$(uname -m)" -R valgrind --tool=callgrind --callgrind-out-file="$out" "$program" \
     --benchmark_filter="^${name}/iterations:[0-9]+\$" --iterations="$iterations" >/dev/null 2>&1
   awk '/^summary:/ { print $2 }' "$out"
 }
@@ -31,9 +35,13 @@ for name in "${cases[@]}"; do
     iterations=$(( n / lua_calls > 0 ? n / lua_calls : 1 ))
     ops=$(( iterations * lua_calls ))
   fi
-  once=$(instructions "$name" "$iterations")
-  twice=$(instructions "$name" $(( 2 * iterations )))
-  per_op[$name]=$(awk -v a="$once" -v b="$twice" -v ops="$ops" 'BEGIN { printf "%.1f", (b - a) / ops }')
+  figures=()
+  for (( round = 0; round < rounds; round++ )); do
+    once=$(instructions "$name" "$iterations")
+    twice=$(instructions "$name" $(( 2 * iterations )))
+    figures+=("$(awk -v a="$once" -v b="$twice" -v ops="$ops" 'BEGIN { printf "%.1f", (b - a) / ops }')")
+  done
+  per_op[$name]=$(printf '%s\n' "${figures[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   printf '%-32s %10s Ir/op\n' "$name" "${per_op[$name]}"
 done
 
