@@ -371,6 +371,11 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_pop(L, 1);
     lua_pushvalue(L, metatable);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
+    std::vector<int>& metatables = CoreOf(L)->metatables;
+    if (metatables.size() <= info.id)
+        metatables.resize(info.id + 1, LUA_NOREF);
+    lua_pushvalue(L, metatable);
+    metatables[info.id] = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_createtable(L, 0, 3);
     lua_pushlightuserdata(L, &info);

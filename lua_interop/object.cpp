@@ -61,10 +61,10 @@ const ClassInfo* Descend(const ClassInfo& info, void*& object)
 
 void PushMetatable(lua_State* L, const ClassInfo& cls)
 {
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &cls) != LUA_TTABLE) {
-        lua_pop(L, 1);
+    const std::vector<int>& metatables = CoreOf(L)->metatables;
+    if (cls.id >= metatables.size() || metatables[cls.id] == LUA_NOREF)
         throw std::logic_error(fmt::format("{} is not registered with Lua", cls.DisplayName()));
-    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, metatables[cls.id]);
 }
 
 } // namespace
@@ -84,6 +84,7 @@ void RememberClass(ClassInfo& info)
 {
     Classes()[std::type_index(*info.type)] = &info;
     Records().insert(&info);
+    info.id = Records().size();
 }
 
 const ClassInfo* ToClass(lua_State* L, int index)

@@ -42,6 +42,7 @@ struct ClassInfo {
 
     const std::type_info* type;
     void (*destroy)(void*); // runs the destructor of a copy that Lua owns; null when trivial
+    std::size_t id = 0;     // from 1 once linked: the index of its metatable in each state (StateCore::metatables)
     std::string name; // the Lua name ("Engine.GameObject"); empty until registered
     bool byValue = false;
     bool finalized = true; // its userdata need __gc (all but trivially destructible value types)
@@ -82,7 +83,7 @@ ClassInfo& ClassOf()
     return g_classInfo<T>;
 }
 
-// Registered classes by C++ type, to find the most derived class of a polymorphic object.
+// Registered classes by C++ type, to find the most derived class of a polymorphic object; gives info its id.
 void RememberClass(ClassInfo& info);
 // The class record that the light userdata at index points to; null for any other value.
 const ClassInfo* ToClass(lua_State* L, int index);

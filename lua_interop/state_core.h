@@ -33,6 +33,7 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     std::unordered_map<const void*, std::shared_ptr<const void>> untracked;
 
     KeyCache keys; // the host's keys and paths as Lua strings
+    std::vector<int> metatables; // registry references of the class metatables, by ClassInfo::id
 
     std::vector<Loader> loaders;
     std::vector<Doc> docs;
