@@ -101,20 +101,24 @@ const ClassInfo& UpvalueClass(lua_State* L, int n)
     return *info;
 }
 
+// After a miss in the lookup table (upvalue 1): the member of that name from the bases, cached; returns its type.
+int PushInheritedEntry(lua_State* L, int key)
+{
+    lua_pop(L, 1);
+    PushInstanceMember(L, lua_upvalueindex(1), UpvalueClass(L, 2), key);
+    return lua_type(L, -1);
+}
+
 // Pushes the entry for the key at index key of the lookup table, upvalue 1 (cached members of the bases included);
 // returns its type.
-int PushLookupEntry(lua_State* L, int key)
+inline int PushLookupEntry(lua_State* L, int key)
 {
     // Only a table is looked into: whatever it holds is checked before use.
     if (lua_type(L, lua_upvalueindex(1)) != LUA_TTABLE) [[unlikely]]
         ThrowReplacedUpvalue();
     lua_pushvalue(L, key);
     int type = lua_rawget(L, lua_upvalueindex(1));
-    if (type != LUA_TNIL)
-        return type;
-    lua_pop(L, 1);
-    PushInstanceMember(L, lua_upvalueindex(1), UpvalueClass(L, 2), key);
-    return lua_type(L, -1);
+    return type != LUA_TNIL ? type : PushInheritedEntry(L, key);
 }
 
 int InstanceIndex(lua_State* L)
@@ -126,33 +130,47 @@ int InstanceIndex(lua_State* L)
     return member ? member->Get(L, 1) : 1;
 }
 
+[[noreturn]] void ThrowReadOnly(lua_State* L, int classUpvalue)
+{
+    throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), UpvalueClass(L, classUpvalue).name));
+}
+
+[[noreturn]] void ThrowBadValue(lua_State* L, int classUpvalue, const ArgError& e)
+{
+    throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), UpvalueClass(L, classUpvalue).name, e.what()));
+}
+
 // Assigns the value at index 3 (key at 2) through a property; self is the instance's index, or 0 for a static.
 // The class, for messages, is upvalue classUpvalue.
-void WriteProperty(lua_State* L, Member& member, int self, int classUpvalue)
+inline void WriteProperty(lua_State* L, Member& member, int self, int classUpvalue)
 {
     if (!member.Writable())
-        throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), UpvalueClass(L, classUpvalue).name));
+        ThrowReadOnly(L, classUpvalue);
     try {
         member.Set(L, self, 3);
     } catch (const ArgError& e) {
-        throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), UpvalueClass(L, classUpvalue).name, e.what()));
+        ThrowBadValue(L, classUpvalue, e);
     }
 }
 
-int InstanceNewIndex(lua_State* L)
+[[noreturn]] void RefuseWrite(lua_State* L, int type, const Member* member)
 {
-    int type = PushLookupEntry(L, 2);
-    Member* member = type == LUA_TUSERDATA ? ToMember(L, -1) : nullptr;
-    if (member && member->MemberKind() == Member::Kind::PROPERTY) [[likely]] {
-        WriteProperty(L, *member, 1, 2);
-        return 0;
-    }
     const ClassInfo& info = UpvalueClass(L, 2);
     if (type == LUA_TFUNCTION)
         throw std::runtime_error(fmt::format("cannot assign to method '{}' of {}", KeyText(L, 2), info.name));
     if (member)
         throw std::runtime_error(fmt::format("cannot assign to event '{}' of {} (use :Add and :Remove)", KeyText(L, 2), info.name));
     throw std::runtime_error(fmt::format("{} has no property '{}'", info.name, KeyText(L, 2)));
+}
+
+int InstanceNewIndex(lua_State* L)
+{
+    int type = PushLookupEntry(L, 2);
+    Member* member = type == LUA_TUSERDATA ? ToMember(L, -1) : nullptr;
+    if (!member || member->MemberKind() != Member::Kind::PROPERTY) [[unlikely]]
+        RefuseWrite(L, type, member);
+    WriteProperty(L, *member, 1, 2);
+    return 0;
 }
 
 enum class Found { NOTHING, FIELD, MEMBER };

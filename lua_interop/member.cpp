@@ -7,13 +7,7 @@
 namespace interop::detail {
 namespace {
 
-const char kMemberTag = 0;
 const char kProxyTag = 0;
-
-struct MemberBox {
-    const void* tag; // marks the userdata as a member box: lookup tables are checked before use
-    std::unique_ptr<Member> member;
-};
 
 struct Proxy {
     EventMemberBase* member; // lives in its class's lookup table, as long as the state
@@ -101,14 +95,6 @@ void PushMember(lua_State* L, std::unique_ptr<Member> member)
     lua_setmetatable(L, -2);
 }
 
-Member* ToMember(lua_State* L, int index)
-{
-    void* data = lua_touserdata(L, index);
-    if (!data || lua_rawlen(L, index) != sizeof(MemberBox))
-        return nullptr;
-    auto* box = static_cast<MemberBox*>(data);
-    return box->tag == &kMemberTag ? box->member.get() : nullptr;
-}
 
 int EventMemberBase::Get(lua_State* L, int self)
 {

@@ -139,8 +139,12 @@ void* CheckObjectSlow(lua_State* L, int index, const ClassInfo& target);
 inline void* CheckObject(lua_State* L, int index, const ClassInfo& target)
 {
     Box* box = ToBox(L, index);
-    if (box && box->cls == &target && box->object && !Expired(*box)) [[likely]]
-        return box->object;
+    if (box && box->object && !Expired(*box)) [[likely]] {
+        if (box->cls == &target)
+            return box->object;
+        if (void* cast = CastTo(box->object, box->cls, &target))
+            return cast;
+    }
     return CheckObjectSlow(L, index, target);
 }
 int MatchObject(lua_State* L, int index, const ClassInfo& target);
