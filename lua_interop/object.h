@@ -142,6 +142,11 @@ inline void* CheckObject(lua_State* L, int index, const ClassInfo& target)
     if (box && box->object && !Expired(*box)) [[likely]] {
         if (box->cls == &target)
             return box->object;
+        // Most methods of a base are met on an object of a class right below it.
+        for (const ClassInfo::Base& base : box->cls->bases) {
+            if (base.info == &target)
+                return base.up(box->object);
+        }
         if (void* cast = CastTo(box->object, box->cls, &target))
             return cast;
     }
