@@ -37,10 +37,14 @@ void Register(interop::State& lua)
             f.Call();
             return owned.text;
         });
-    interop::Namespace(lua, "Test").Function("Read", [](const Label& label, const interop::Function& f) {
-        f.Call();
-        return label.text;
-    });
+    interop::Namespace(lua, "Test")
+        .Function("Read", [](const Label& label, const interop::Function& f) {
+            f.Call();
+            return label.text;
+        })
+        .Function("Twice", [](int n) { return 2 * n; })
+        .Function("Either", [](int n) { return n; })
+        .Function("Either", [](const std::string& text) { return static_cast<int>(text.size()); });
 }
 
 class SealingTest : public interop::testing::LuaTest {
@@ -119,6 +123,9 @@ TEST(SealingUpvalues, AReplacedUpvalueIsALuaError)
         {light + "debug.setupvalue(gauge.Add, 1, light) gauge:Add(1)", "upvalue was replaced"},
         {"debug.setupvalue(gauge.Add, 1, select(2, debug.getupvalue(debug.getmetatable(gauge).__index, 1)).value) gauge:Add(1)",
          "upvalue was replaced"},
+        // A lambda without captures never reads its upvalue; once it has overloads, it does.
+        {"debug.setupvalue(Test.Twice, 1, 42) assert(Test.Twice(2) == 4)", ""},
+        {"debug.setupvalue(Test.Either, 1, 42) Test.Either(1)", "upvalue was replaced"},
         {instance + "debug.setupvalue(mt.__index, 1, 42) return gauge.value", "upvalue was replaced"},
         {instance + "debug.setupvalue(mt.__index, 1, {value = io.stdout}) assert(gauge.value == io.stdout)", ""},
         {instance + "debug.setupvalue(mt.__newindex, 1, {value = io.stdout}) gauge.value = 1", "has no property 'value'"},
