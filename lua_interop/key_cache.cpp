@@ -1,7 +1,6 @@
 // Lua strings for the keys and path steps the host names, found again by the address and length of its text.
 #include "lua_interop/key_cache.h"
 
-#include <vector>
 
 namespace interop::detail {
 
@@ -17,25 +16,26 @@ void KeyCache::Reserve(lua_State* L)
 
 std::span<const int> KeyCache::Fill(lua_State* L, Entry& entry, std::string_view text, bool split)
 {
-    std::vector<std::string_view> steps;
+    std::array<std::string_view, kMaxSteps> steps;
+    std::size_t count = 0;
     if (split) {
         PathSteps path(text);
         for (std::string_view step; path.Next(step);) {
-            if (steps.size() == kMaxSteps)
+            if (count == kMaxSteps)
                 return {};
-            steps.push_back(step);
+            steps[count++] = step;
         }
     } else {
-        steps.push_back(text);
+        steps[count++] = text;
     }
     entry.data = nullptr;
     entry.text.assign(text);
     entry.split = split;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         lua_pushlstring(L, steps[i].data(), steps[i].size());
         lua_rawseti(L, LUA_REGISTRYINDEX, entry.refs[i]);
     }
-    entry.count = steps.size();
+    entry.count = count;
     entry.data = text.data();
     return {entry.refs, entry.count};
 }
