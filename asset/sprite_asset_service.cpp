@@ -140,8 +140,8 @@ std::shared_ptr<SpriteLoadingHandle> SpriteAssetService::RequestSprite(SpriteAss
 {
     AssetService& assets = AssetService::Require();
     if (sync)
-        return SpriteLoadingHandle::Create(assignment, assets.Load<engine::Sprite>(path));
-    return SpriteLoadingHandle::Create(assignment, assets.LoadAsync<engine::Sprite>(path), std::string(path));
+        return SpriteLoadingHandle::Create(assignment, assets.Load<engine::Sprite>(std::string(path)));
+    return SpriteLoadingHandle::Create(assignment, assets.LoadAsync<engine::Sprite>(std::string(path)), std::string(path));
 }
 
 void SpriteAssetService::TryApplySprite(SpriteAssetAssignment* assignment,

@@ -7,7 +7,7 @@
 
 namespace Corvane::Common {
 
-engine::Transform* SlotProvider::GetSlot(std::string_view slotName) const
+engine::Transform* SlotProvider::GetSlot(const std::string& slotName) const
 {
     const auto found =
         std::find_if(_slots.begin(), _slots.end(), [slotName](const Slot& slot) { return slot.SlotName == slotName; });

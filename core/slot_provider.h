@@ -26,7 +26,7 @@ public:
     void SetSlots(std::vector<Slot> slots) { _slots = std::move(slots); }
 
     // The bone of the first slot named exactly `slotName`; null when none is (or when that bone is gone).
-    engine::Transform* GetSlot(std::string_view slotName) const;
+    engine::Transform* GetSlot(const std::string& slotName) const;
 
     // "slots". Registered as "SlotProvider".
     static void Reflect(engine::FieldList<SlotProvider>& fields);

@@ -78,7 +78,7 @@ void RegisterEngineObjects(interop::State& lua)
                     return index < 0 ? nullptr : t.GetChild(static_cast<std::size_t>(index));
                 }, "child = t:GetChild(index): the direct child at index, from 0; nil outside 0..childCount-1 (an "
                    "index too large logs an error)")
-        .Method("Find", [](const Transform& t, std::string_view path) { return t.Find(path); },
+        .Method("Find", [](const Transform& t, const std::string& path) { return t.Find(path); },
                 "found = t:Find(path): the direct child of that name, or the descendant at a path of names "
                 "('a/b'); nil when there is none")
         .Method("SetAsLastSibling", &Transform::SetAsLastSibling,

@@ -53,7 +53,7 @@ Corvane::EngineLua::LuaComponentType interop::Stack<Corvane::EngineLua::LuaCompo
     using Corvane::EngineLua::LuaComponentType;
     try {
         if (lua_type(L, index) == LUA_TSTRING)
-            return LuaComponentType::FromName(Stack<std::string_view>::Check(L, index));
+            return LuaComponentType::FromName(Stack<std::string>::Check(L, index));
         if (std::optional<HostClass> cls = HostClass::FromTable(L, index))
             return LuaComponentType::FromClass(*cls);
     } catch (const std::invalid_argument& e) {

@@ -135,6 +135,9 @@ void LuaVM::CreateEnvironment() const
     state->AddLoader([](std::string& name) { return LoadFile(name, ".lua"); });
     if (m_hostTypes)
         m_hostTypes(*state);
+    // Lua holds services by plain pointer: one that leaves the registry reads as destroyed from then on.
+    Common::HostServiceManager::ServiceRemoved().Add(
+        [lua = state.get()](Common::IService& service) { interop::Forget(*lua, &service); });
 
     Statics& statics = GetStatics();
     statics.classCache = classCache.release();

@@ -371,7 +371,7 @@ TEST_F(AssetComponentsLuaTest, AComponentAddedByNameIsTheHostsOwn)
 {
     Lua().DoString("local go = Engine.GameObject.Create('Fx')\n"
                    "local effect = go:AddComponent('AutoRecycle')\n"
-                   "className = getmetatable(effect).__name\n"
+                   "className = getmetatable(effect)\n"
                    "effect.SelfDestroyMode = Corvane.Asset.AutoRecycle.SelfDestroy.MANUAL\n"
                    "effect.DestroyDuration = 3\n"
                    "same = rawequal(go:GetComponent(Corvane.Asset.AutoRecycle), effect)\n"

@@ -58,8 +58,8 @@ TEST_F(EngineComponentsLuaTest, ComponentsAreAddedAndFoundByClassTableOrName)
                  "image = go:AddComponent('Image')\n"
                  "particles = go:AddComponent(Engine.ParticleSystem)",
                  "add");
-    EXPECT_TRUE(Check("return getmetatable(image).__name == 'Engine.Image'"
-                      " and getmetatable(particles).__name == 'Engine.ParticleSystem'"));
+    EXPECT_TRUE(Check("return getmetatable(image) == 'Engine.Image'"
+                      " and getmetatable(particles) == 'Engine.ParticleSystem'"));
     ExpectEach({
         "return rawequal(go:GetComponent(Engine.Image), image)",
         "return rawequal(go:GetComponent('Image'), image)",
@@ -114,7 +114,7 @@ TEST_F(EngineComponentsLuaTest, UiAndRenderComponentsShowTheirOwnMembers)
 {
     lua.Set("ui", engine::RectTransform::CreateGameObject("Panel"));
     lua.DoString("local rt = ui.transform\n"
-                 "rtName = getmetatable(rt).__name\n"
+                 "rtName = getmetatable(rt)\n"
                  "rt.sizeDelta = Engine.Vector2(40, 20); rt.anchoredPosition = Engine.Vector2(5, 6)\n"
                  "local image = ui:AddComponent(Engine.Image)\n"
                  "image.color = Engine.Color(1, 0, 0); image.enabled = false\n"

@@ -285,3 +285,20 @@ TEST_F(LuaVMTest, UpdateFreesWhatHandlesDroppedOnOtherThreadsHeld)
 }
 
 } // namespace
+
+namespace {
+
+using ServiceLifetimeTest = LuaAssetHostTest;
+
+// Services reach Lua by plain pointer; once the registry has destroyed one, a Lua reference to it raises instead of
+// reading freed memory.
+TEST_F(ServiceLifetimeTest, AServiceKeptByLuaReadsAsDestroyedAfterTheTeardown)
+{
+    Lua().DoString("assets = Corvane.Asset.AssetService.Get()", "keep");
+    EXPECT_TRUE(Eval<bool>("return assets:Exist('Nothing/Here.txt') == false"));
+    Corvane::Common::HostServiceManager::Shutdown();
+    EXPECT_THAT(Eval<std::string>("local ok, e = pcall(function() return assets:Exist('x') end) return tostring(e)"),
+                HasSubstr("attempt to use a destroyed Corvane.Asset.AssetService"));
+}
+
+} // namespace

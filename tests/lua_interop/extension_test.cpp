@@ -43,6 +43,24 @@ struct Shared : std::enable_shared_from_this<Shared> {
 
 int g_count = 3;
 
+// Host objects without a lifetime token: their owner tells the layer when it destroys them.
+struct Service {
+    int value = 4;
+};
+
+struct Named {
+    virtual ~Named() = default;
+    int id = 0;
+};
+
+struct Setting {
+    virtual ~Setting() = default;
+    int level = 2;
+};
+
+// Its Setting part is not at the start of the object: forgetting it through any pointer must still reach it.
+struct Settings : Named, Setting {};
+
 } // namespace
 
 template <>
@@ -113,7 +131,7 @@ protected:
 TEST_F(ExtensionTest, ALifetimeTokenOfABaseGuardsTheDerivedObjects)
 {
     Run("w = Test.GetWidget()");
-    EXPECT_EQ(Eval<std::string>("getmetatable(w).__name"), "Engine.Widget");
+    EXPECT_EQ(Eval<std::string>("getmetatable(w)"), "Engine.Widget");
     EXPECT_EQ(Eval<std::string>("w:Name()"), "widget");
     EXPECT_TRUE(Eval<bool>("Test.IsWidget(w)"));
     widget.Destroy();
@@ -191,6 +209,40 @@ TEST_F(ExtensionTest, RawFunctionsAndTheStateParameter)
     Run("n, tag = Test.Raw(1, 2, 3)");
     EXPECT_EQ(lua.Get<int>("n"), 3);
     EXPECT_EQ(lua.Get<std::string>("tag"), "raw");
+}
+
+TEST_F(ExtensionTest, ObjectsWithoutATokenAreForgottenByTheirOwner)
+{
+    auto service = std::make_unique<Service>();
+    auto settings = std::make_unique<Settings>();
+    interop::Class<Service>(lua, "Test.Service").Property("value", &Service::value);
+    interop::Class<Setting>(lua, "Test.Setting").Property("level", &Setting::level);
+    interop::Namespace(lua, "Test")
+        .Function("GetService", [&] { return service.get(); })
+        .Function("GetSetting", [&]() -> Setting* { return settings.get(); })
+        .Function("Value", [](const Service& s) { return s.value; });
+    Run("s = Test.GetService(); level = Test.GetSetting()");
+    EXPECT_EQ(Eval<int>("s.value + level.level"), 6);
+    interop::Forget(lua, service.get());
+    interop::Forget(lua, static_cast<Named*>(settings.get()));
+    Service* old = service.release();
+    service = std::make_unique<Service>();
+    delete old;
+    settings.reset();
+    struct Case {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"return s.value", "attempt to use a destroyed Test.Service"},
+        {"s.value = 1", "attempt to use a destroyed Test.Service"},
+        {"return Test.Value(s)", "attempt to use a destroyed Test.Service"},
+        {"return level.level", "attempt to use a destroyed Test.Setting"},
+    };
+    for (const Case& c : cases)
+        EXPECT_THAT(ErrorOf(c.code), ::testing::HasSubstr(c.error)) << c.code;
+    // The new service is another object to Lua, even at the old address.
+    EXPECT_EQ(Eval<int>("Test.GetService().value"), 4);
+    EXPECT_FALSE(Eval<bool>("rawequal(s, Test.GetService())"));
 }
 
 TEST_F(ExtensionTest, StaticPropertiesLiveOnTheClassTable)
