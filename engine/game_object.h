@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ class GameObject final : public Object {
 public:
     // A new active object: under `parent`, or a root of the active scene (of the scene being built, during a load).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The object at a '/'-separated path of names from a scene root, the root's name first ("Canvas/Panel/Button"),
+    // inactive ones included: the first match over the loaded scenes in load order, then the surviving one. Null when
+    // there is none.
+    static GameObject* Find(std::string_view path);
 
     ~GameObject() override;
 
