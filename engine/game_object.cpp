@@ -242,7 +242,7 @@ void GameObject::RefreshSubtree()
     }
 }
 
-void GameObject::NotifyChildrenChanged()
+void GameObject::CallLiveBehaviours(void (*call)(Behaviour&))
 {
     std::vector<Ref<Behaviour>> behaviours;
     for (const auto& component : m_components) {
@@ -252,7 +252,17 @@ void GameObject::NotifyChildrenChanged()
     }
     for (const Ref<Behaviour>& behaviour : behaviours) {
         if (Behaviour* live = behaviour.Get())
-            detail::BehaviourAccess::CallOnTransformChildrenChanged(*live);
+            call(*live);
+    }
+}
+
+void GameObject::NotifyChildrenChanged() { CallLiveBehaviours(&detail::BehaviourAccess::CallOnTransformChildrenChanged); }
+
+void GameObject::NotifyParentChanged()
+{
+    for (const Ref<GameObject>& object : SubtreeRefs()) {
+        if (GameObject* live = object.Get())
+            live->CallLiveBehaviours(&detail::BehaviourAccess::CallOnTransformParentChanged);
     }
 }
 

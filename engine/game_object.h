@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 
 class GameObject final : public Object {
@@ -208,6 +209,10 @@ private:
     void RefreshBehaviours();
     void MarkSubtreeDestroyed();
     void NotifyChildrenChanged();
+    // OnTransformParentChanged on this object and every descendant.
+    void NotifyParentChanged();
+    // `call` on each behaviour live when the call begins that is still alive when its turn comes.
+    void CallLiveBehaviours(void (*call)(Behaviour&));
     std::vector<Ref<GameObject>> SubtreeRefs();
 
     std::vector<std::unique_ptr<Component>> m_components;

@@ -45,8 +45,7 @@ TEST(SelectableTest, PointerAndSelectionMoveTheStateAndInteractabilityOverridesI
 {
     GameObject* canvas = MakeCanvas();
     GameObject* box = MakeBox(canvas, "button", Rect(0, 0, 100, 100));
-    GameObject* other = MakeBox(canvas, "other", Rect(300, 0, 100, 100));
-    (void)other;
+    MakeBox(canvas, "other", Rect(300, 0, 100, 100));
     auto* button = box->AddComponent<StateRecorder>();
     EXPECT_EQ(button->GetCurrentSelectionState(), SelectionState::Normal);
     button->shown.clear();

@@ -322,8 +322,7 @@ TEST(EventSystemScroll, ScrollsGoToTheNearestScrollHandler)
 {
     GameObject* canvas = MakeCanvas();
     GameObject* list = MakeBox(canvas, "list", Rect(0, 0, 400, 400));
-    GameObject* item = MakeBox(list, "item", Rect(0, 0, 100, 100));
-    (void)item;
+    MakeBox(list, "item", Rect(0, 0, 100, 100)); // hit, but without a scroll handler
     Journal journal;
     Vector2 seen;
     Listen(list, journal, "list")->action = [&](const std::string& handler, PointerEventData& data) {
