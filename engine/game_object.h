@@ -10,18 +10,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 
 class GameObject final : public Object {
 public:
     // A new active object: under `parent`, or a root of the active scene (of the scene being built, during a load).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The object at a '/'-separated path of names from a scene root, the root's name first ("Canvas/Panel/Button"),
+    // inactive ones included: the first match over the loaded scenes in load order, then the surviving one. Null when
+    // there is none.
+    static GameObject* Find(std::string_view path);
 
     ~GameObject() override;
 
@@ -248,6 +254,10 @@ private:
     void RefreshBehaviours();
     void MarkSubtreeDestroyed();
     void NotifyChildrenChanged();
+    // OnTransformParentChanged on this object and every descendant.
+    void NotifyParentChanged();
+    // `call` on each behaviour live when the call begins that is still alive when its turn comes.
+    void CallLiveBehaviours(void (*call)(Behaviour&));
     std::vector<Ref<GameObject>> SubtreeRefs();
 
     std::vector<std::unique_ptr<Component>> m_components;
