@@ -11,22 +11,29 @@ void RegisterAutoRecycle(interop::State& lua)
     using Mode = AutoRecycle::SelfDestroy;
 
     interop::Class<AutoRecycle, engine::Component>(lua, "Corvane.Asset.AutoRecycle",
-                                                   "an effect that gives its object back by itself")
+                                                   "an effect that gives its object back by itself (see SelfDestroy)")
         .Enum("SelfDestroy",
               {{"NONE", Mode::NONE},
                {"DURATION", Mode::DURATION},
                {"PARTICLE_DISAPPEAR", Mode::PARTICLE_DISAPPEAR},
                {"ANIMATION_EVENT", Mode::ANIMATION_EVENT},
-               {"MANUAL", Mode::MANUAL}})
-        .Method("ResetAll", &AutoRecycle::ResetAll, "effect:ResetAll(): plays again and restarts the clock")
-        .Method("Stop", &AutoRecycle::Stop, "effect:Stop(): stops emitting and gives the object back once it has ended")
-        .Method("OnEvent", &AutoRecycle::OnEvent, "effect:OnEvent(): Stop, in mode ANIMATION_EVENT only")
+               {"MANUAL", Mode::MANUAL}},
+              "Corvane.Asset.AutoRecycle.SelfDestroy.DURATION: when the effect goes back: never by itself, after "
+              "DestroyDuration, once its particles have died out, on OnEvent, or on Stop")
+        .Method("ResetAll", &AutoRecycle::ResetAll,
+                "effect:ResetAll(): plays its particles and trails again and restarts its clock; every hand-out does "
+                "it")
+        .Method("Stop", &AutoRecycle::Stop,
+                "effect:Stop(): stops emitting; the object goes back once its particles and trails have ended (in mode "
+                "DURATION when the duration is up), at once when it does not track particles")
+        .Method("OnEvent", &AutoRecycle::OnEvent,
+                "effect:OnEvent(): Stop, in mode ANIMATION_EVENT only; nothing in the other modes")
         .Property("SelfDestroyMode", &AutoRecycle::SelfDestroyMode, &AutoRecycle::SetSelfDestroyMode,
                   "effect.SelfDestroyMode: one of Corvane.Asset.AutoRecycle.SelfDestroy")
         .Property("DestroyDuration", &AutoRecycle::DestroyDuration, &AutoRecycle::SetDestroyDuration,
-                  "effect.DestroyDuration: seconds, in mode DURATION")
+                  "effect.DestroyDuration: seconds of game time from ResetAll until it goes back, in mode DURATION")
         .Property("DestroyEvent", &AutoRecycle::DestroyEvent, &AutoRecycle::SetDestroyEvent,
-                  "effect.DestroyEvent: a name, stored only");
+                  "effect.DestroyEvent: the name of an animation event; stored only, OnEvent does not check it");
 }
 
 } // namespace Corvane

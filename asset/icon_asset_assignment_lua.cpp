@@ -10,9 +10,11 @@ void RegisterIconAssetAssignment(interop::State& lua)
     using Asset::IconAssetAssignment;
 
     interop::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
-                                                           "shows a packed icon on its UI image")
+                                                           "shows a packed icon in the UI image on its object")
         .Property("IconPath", &IconAssetAssignment::IconPath, &IconAssetAssignment::SetIconPath,
-                  "icon.IconPath: the icon's file path; nil clears it");
+                  "icon.IconPath: the icon file below UI/Icon/, its first folder the icon's edge in pixels "
+                  "(\"64/sword.png\"); the image shows a loading look until the icon is read; nil or \"\" hides the "
+                  "image; a first folder that is no number logs an error and keeps the loading look");
 }
 
 } // namespace Corvane

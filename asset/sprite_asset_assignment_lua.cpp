@@ -14,15 +14,18 @@ void RegisterSpriteAssetAssignment(interop::State& lua)
     interop::Class<SpriteAssetAssignment, engine::Component>(lua, "Corvane.Asset.SpriteAssetAssignment",
                                                              "shows the sprite of a key on its object")
         .Property("SpritePath", &SpriteAssetAssignment::SpritePath, &SpriteAssetAssignment::SetSpritePath,
-                  "assignment.SpritePath: the sprite's key; nil clears it")
+                  "assignment.SpritePath: the sprite's key (nil at first); a new key hides the display, lets go of "
+                  "the sprite held and loads the new one, then shows it; nil, \"\" or a failed load (error logged) "
+                  "show it empty; the same key again does nothing")
         .Property("Sync", &SpriteAssetAssignment::Sync, &SpriteAssetAssignment::SetSync,
-                  "assignment.Sync: load blocking instead of in a later frame")
+                  "assignment.Sync: true loads a new key at once, false (the default) in a later frame")
         .Method("Apply", &SpriteAssetAssignment::Apply,
-                "assignment:Apply(sprite): shows the display with the sprite; nil shows it empty");
+                "assignment:Apply(sprite): shows the display with that Engine.Sprite; nil shows it empty");
     interop::Class<ImageSpriteAssetAssignment, SpriteAssetAssignment>(
-        lua, "Corvane.Asset.ImageSpriteAssetAssignment", "a sprite assignment for a UI image");
+        lua, "Corvane.Asset.ImageSpriteAssetAssignment", "a sprite assignment showing in the UI image on its object");
     interop::Class<RendererSpriteAssetAssignment, SpriteAssetAssignment>(
-        lua, "Corvane.Asset.RendererSpriteAssetAssignment", "a sprite assignment for a sprite renderer");
+        lua, "Corvane.Asset.RendererSpriteAssetAssignment",
+        "a sprite assignment showing in the sprite renderer on its object");
 }
 
 } // namespace Corvane

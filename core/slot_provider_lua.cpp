@@ -11,7 +11,9 @@ void RegisterSlotProvider(interop::State& lua)
 
     interop::Class<SlotProvider, engine::Component>(lua, "Corvane.Common.SlotProvider",
                                                     "the named attachment points of a model")
-        .Method("GetSlot", &SlotProvider::GetSlot, "provider:GetSlot(name): the bone's transform, or nil");
+        .Method("GetSlot", &SlotProvider::GetSlot,
+                "bone = provider:GetSlot(name): the transform of the first slot named exactly name; nil when there is "
+                "none or its bone is destroyed");
 }
 
 } // namespace Corvane

@@ -128,6 +128,11 @@ void BehaviourAccess::CallOnTransformChildrenChanged(Behaviour& behaviour)
     Guarded([&behaviour] { behaviour.OnTransformChildrenChanged(); });
 }
 
+void BehaviourAccess::CallOnTransformParentChanged(Behaviour& behaviour)
+{
+    Guarded([&behaviour] { behaviour.OnTransformParentChanged(); });
+}
+
 void BehaviourAccess::CallOnCollision(Behaviour& behaviour, ContactPhase phase, const Collision& collision)
 {
     Guarded([&] {

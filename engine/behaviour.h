@@ -41,6 +41,8 @@ protected:
     // Start: once, in the first frame step after the first OnEnable, before the first Update.
     // OnDestroy: once, at the teardown of a behaviour that woke.
     // OnTransformChildrenChanged: while enabled and active, when a child is added, removed or reordered.
+    // OnTransformParentChanged: while enabled and active, on the moved object and its descendants after SetParent
+    // gave it another parent (after the parents' OnTransformChildrenChanged).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -49,6 +51,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTransformChildrenChanged() {}
+    virtual void OnTransformParentChanged() {}
 
     // Physics (physics/), at the end of frame step 3, on the objects of both colliders: a contact that began, goes
     // on or ended since the last physics step. Collisions between solid colliders, triggers when either is one.

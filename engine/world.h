@@ -52,6 +52,7 @@ struct BehaviourAccess {
     static bool IsLive(const Behaviour& behaviour) { return behaviour.m_live; }
     static void CallStart(Behaviour& behaviour);
     static void CallOnTransformChildrenChanged(Behaviour& behaviour);
+    static void CallOnTransformParentChanged(Behaviour& behaviour);
     static void CallOnCollision(Behaviour& behaviour, ContactPhase phase, const Collision& collision);
     static void CallOnTrigger(Behaviour& behaviour, ContactPhase phase, Collider& other);
     // True when the behaviour overrides OnAnimatorMove (it threw or not).

@@ -78,7 +78,8 @@ public:
     void ApplyToLuaInstance(const interop::Table& instance) override;
 };
 
-// A fresh Lua array on every apply; a destroyed or missing element leaves a hole at its index.
+// A fresh Lua array on every apply, the elements as they are: a null element leaves a hole at its index, a destroyed
+// one is a userdata that raises "attempt to use a destroyed ..." when used.
 class LuaBindingObjectArrayData final
     : public LuaBindingDataOf<LuaBindingObjectArrayData, std::vector<engine::Ref<engine::Object>>> {
 public:

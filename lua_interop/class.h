@@ -1,9 +1,9 @@
 // Registering host classes: one short list per class.
 //
-//   interop::Class<FileStorage>(lua, "LocalStorage.FileStorage", "a save file")
-//       .Constructor<std::string>("FileStorage(path)")
-//       .Method("Load", &FileStorage::Load, "ok, text = storage:Load()")
-//       .Property("Path", &FileStorage::Path, "storage.Path: the file's path (read-only)");
+//   interop::Class<FileStorage>(lua, "LocalStorage.FileStorage", "an enciphered text file")
+//       .Constructor<std::string>("LocalStorage.FileStorage(filename): the file under the persistent folder")
+//       .Method("Load", &FileStorage::Load, "ok, text = storage:Load(): false and \"\" when it is missing")
+//       .Property("Password", &FileStorage::GetPassword, &FileStorage::SetPassword, "storage.Password: the key text");
 //
 // Class<T, Bases...> exposes host objects (held by reference, or owned through std::shared_ptr);
 // ValueClass<T> exposes value types, which are always copied into their userdata.

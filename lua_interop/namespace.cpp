@@ -73,9 +73,22 @@ void SetFunction(lua_State* L, int table, std::string_view name, std::unique_ptr
     lua_rawset(L, table);
 }
 
-void AddDoc(lua_State* L, std::string name, std::string_view kind, std::string_view text)
+Doc& AddDoc(lua_State* L, std::string name, std::string_view kind, std::string_view text, std::string_view owner)
 {
-    CoreOf(L)->docs.push_back(Doc{std::move(name), std::string(kind), std::string(text)});
+    Doc& doc = CoreOf(L)->docs.emplace_back();
+    doc.name = std::move(name);
+    doc.kind = kind;
+    doc.text = text;
+    doc.owner = owner;
+    return doc;
+}
+
+void AddEnumDoc(lua_State* L, std::string_view owner, std::string_view name, std::initializer_list<EnumValue> values,
+                std::string_view text)
+{
+    Doc& doc = AddDoc(L, fmt::format("{}.{}", owner, name), "enum", text, owner);
+    for (const EnumValue& value : values)
+        doc.values.emplace_back(value.name, value.value);
 }
 
 } // namespace detail
@@ -91,7 +104,7 @@ Namespace& Namespace::Enum(std::string_view name, std::initializer_list<EnumValu
     detail::StackGuard guard(m_L);
     detail::PushNamespace(m_L, m_path);
     detail::SetEnum(m_L, -1, name, values);
-    detail::AddDoc(m_L, fmt::format("{}.{}", m_path, name), "enum", doc);
+    detail::AddEnumDoc(m_L, m_path, name, values, doc);
     return *this;
 }
 
@@ -100,7 +113,7 @@ void Namespace::AddFunction(std::string_view name, std::unique_ptr<detail::Overl
     detail::StackGuard guard(m_L);
     detail::PushNamespace(m_L, m_path);
     detail::SetFunction(m_L, -1, name, std::move(overload));
-    detail::AddDoc(m_L, fmt::format("{}.{}", m_path, name), "function", doc);
+    detail::AddDoc(m_L, fmt::format("{}.{}", m_path, name), "function", doc, m_path);
 }
 
 } // namespace interop

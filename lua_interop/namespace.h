@@ -32,7 +32,11 @@ void PushNamespace(lua_State* L, std::string_view path);
 void SetEnum(lua_State* L, int table, std::string_view name, std::initializer_list<EnumValue> values);
 // Adds f to the table at index under name, as an overload when a host function is there already.
 void SetFunction(lua_State* L, int table, std::string_view name, std::unique_ptr<Overload> overload);
-void AddDoc(lua_State* L, std::string name, std::string_view kind, std::string_view text);
+// Records a registered name in State::Docs(); the record returned takes the details of its kind.
+Doc& AddDoc(lua_State* L, std::string name, std::string_view kind, std::string_view text, std::string_view owner);
+// An enum's record: its constants.
+void AddEnumDoc(lua_State* L, std::string_view owner, std::string_view name, std::initializer_list<EnumValue> values,
+                std::string_view text);
 
 } // namespace detail
 

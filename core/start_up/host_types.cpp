@@ -30,6 +30,7 @@ void RegisterHostTypes(interop::State& state)
     // Engine types first: host classes derive from them or hand them out.
     RegisterEngineMath(state);
     RegisterEngineObjects(state);
+    RegisterEngineComponents(state);
     RegisterEngineApplication(state);
 
     RegisterGameSystemSetting(state);

@@ -141,7 +141,6 @@ void Animator::Bind(const AnimatorController* source)
         Layer layer;
         layer.name = sourceLayer.name;
         layer.ikPass = sourceLayer.ikPass;
-        layer.weight = sourceLayer.defaultWeight;
         auto stateIndex = [&sourceLayer](const std::string& name) {
             for (std::size_t i = 0; i < sourceLayer.states.size(); ++i) {
                 if (sourceLayer.states[i].name == name)
@@ -333,14 +332,6 @@ void Animator::CrossFade(int stateNameHash, float normalizedDuration, int layer,
     StartTransition(target, state, normalizedDuration * length, normalizedTimeOffset);
 }
 
-void Animator::CrossFadeInFixedTime(int stateNameHash, float seconds, int layer, float normalizedTimeOffset)
-{
-    int state = -1;
-    if (!FindState(stateNameHash, layer, state, "CrossFadeInFixedTime"))
-        return;
-    StartTransition(m_layers[static_cast<std::size_t>(layer)], state, seconds, normalizedTimeOffset);
-}
-
 bool Animator::HasState(int layer, int stateNameHash)
 {
     Sync();
@@ -418,18 +409,6 @@ int Animator::GetLayerIndex(std::string_view name)
             return static_cast<int>(i);
     }
     return -1;
-}
-
-float Animator::GetLayerWeight(int layer)
-{
-    const Layer* found = FindLayer(layer, "GetLayerWeight");
-    return found ? found->weight : 0.0f;
-}
-
-void Animator::SetLayerWeight(int layer, float weight)
-{
-    if (Layer* found = FindLayer(layer, "SetLayerWeight"))
-        found->weight = weight;
 }
 
 void Animator::Advance(Layer& layer, Playback& playback, float deltaTime, float weight, bool rootMotion,

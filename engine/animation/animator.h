@@ -79,17 +79,14 @@ public:
     {
         Play(StringToHash(stateName), layer, normalizedTime);
     }
-    // A transition into the state over `normalizedDuration` times the current state's length (seconds for the
-    // fixed-time form); the target starts at the offset (KEEP_TIME: 0). Without a current state, or with no
-    // duration, it is Play.
+    // A transition into the state over `normalizedDuration` times the current state's length; the target starts at
+    // the offset (KEEP_TIME: 0). Without a current state, or with no duration, it is Play.
     void CrossFade(int stateNameHash, float normalizedDuration, int layer = -1, float normalizedTimeOffset = KEEP_TIME);
     void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = KEEP_TIME)
     {
         CrossFade(StringToHash(stateName), normalizedDuration, layer, normalizedTimeOffset);
     }
-    void CrossFadeInFixedTime(int stateNameHash, float seconds, int layer = -1,
-                              float normalizedTimeOffset = KEEP_TIME);
 
     bool HasState(int layer, int stateNameHash);
     // During a transition the current state is the one faded from and the next one the target; otherwise the next
@@ -102,8 +99,6 @@ public:
     std::string GetLayerName(int layer);
     // -1 when there is no layer of that name.
     int GetLayerIndex(std::string_view name);
-    float GetLayerWeight(int layer);
-    void SetLayerWeight(int layer, float weight);
 
     // With root motion applied the animator moves its transform by the base layer's motion, unless a behaviour of
     // the object overrides OnAnimatorMove (it then does the moving).
@@ -152,7 +147,6 @@ private:
     struct Layer {
         std::string name;
         bool ikPass = false;
-        float weight = 1.0f;
         std::vector<State> states;
         std::vector<Transition> anyState;
         Playback current;

@@ -156,7 +156,6 @@ private:
             throw FieldError(fmt::format("{0}the layer \"{1}\" is declared twice", path, layer.name));
         ReadOptional(document, "defaultState", layer.defaultState, m_context, path);
         ReadOptional(document, "ikPass", layer.ikPass, m_context, path);
-        ReadOptional(document, "weight", layer.defaultWeight, m_context, path);
         const nlohmann::json& states = RequireArray(document, "states", path);
         for (std::size_t i = 0; i < states.size(); ++i) {
             const std::string at = fmt::format("{0}states[{1}]: ", path, i);

@@ -63,7 +63,6 @@ struct AnimatorControllerLayer {
     std::string defaultState;
     // The animator calls OnAnimatorIK for this layer.
     bool ikPass = false;
-    float defaultWeight = 1.0f;
     std::vector<AnimatorState> states;
     // Checked before the current state's own; never into the state already playing.
     std::vector<AnimatorStateTransition> anyStateTransitions;
@@ -88,7 +87,7 @@ protected:
 // Documents (.controller):
 //   {"name": s,
 //    "parameters": [{"name": s, "type": "float" | "int" | "bool" | "trigger", "default": number or bool}, ...],
-//    "layers": [{"name": s, "defaultState": s, "ikPass": b, "weight": n,
+//    "layers": [{"name": s, "defaultState": s, "ikPass": b,
 //                "states": [{"name": s, "clip": {"guid": g} or {"key": k} or null, "speed": n,
 //                            "transitions": [<transition>...]}, ...],
 //                "anyState": [<transition>...]}, ...]}

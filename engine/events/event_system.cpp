@@ -111,7 +111,6 @@ EventSystem::PointerState& EventSystem::Pointer(int pointerId)
 void EventSystem::Locate(PointerState& state, const Vector2& screenPosition)
 {
     PointerEventData& data = *state.data;
-    data.m_used = false;
     data.SetDelta(state.located ? screenPosition - data.GetPosition() : Vector2());
     data.SetPosition(screenPosition);
     state.located = true;

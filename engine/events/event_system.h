@@ -62,7 +62,7 @@ private:
     EventSystem() = default;
 
     PointerState& Pointer(int pointerId);
-    // Position, delta and the hit under the pointer; the event starts unused.
+    // Position, delta and the hit under the pointer.
     void Locate(PointerState& state, const Vector2& screenPosition);
     void UpdateHover(PointerEventData& data, GameObject* target);
     void ProcessDrag(PointerEventData& data);

@@ -33,7 +33,6 @@ struct RaycastResult {
     int index = 0;
 
     GameObject* GetGameObject() const { return gameObject.Get(); }
-    bool IsValid() const { return gameObject.Get() != nullptr; }
     // The raycaster's camera; null for screen-space overlay canvases.
     Camera* GetEventCamera() const;
 };
@@ -103,10 +102,6 @@ public:
     // Every object that received enter and not yet exit, the innermost first.
     const std::vector<Ref<GameObject>>& GetHovered() const { return m_hovered; }
 
-    // A handler may mark the event used; each new event starts unused.
-    void Use() { m_used = true; }
-    bool IsUsed() const { return m_used; }
-
 private:
     friend class EventSystem;
 
@@ -121,7 +116,6 @@ private:
     bool m_eligibleForClick = false;
     bool m_dragging = false;
     bool m_useDragThreshold = true;
-    bool m_used = false;
     Ref<GameObject> m_pointerEnter;
     Ref<GameObject> m_pointerPress;
     Ref<GameObject> m_rawPointerPress;

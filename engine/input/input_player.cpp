@@ -4,10 +4,8 @@
 #include "engine/engine.h"
 #include "engine/events/event_system.h"
 #include "engine/log.h"
-#include "engine/rect_transform.h"
-#include "engine/scene.h"
+#include "engine/game_object.h"
 #include "engine/time.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform_utility.h"
 
 #include <fmt/format.h>
@@ -32,23 +30,6 @@ struct Step {
     const InputPoint* towards = nullptr;
     float along = 0.0f;
 };
-
-GameObject* FindByPath(const std::string& path)
-{
-    const std::size_t slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
-    for (Scene* scene : SceneManager::GetAllScenes()) {
-        for (GameObject* root : scene->GetRootGameObjects()) {
-            if (root->GetName() != rootName)
-                continue;
-            if (slash == std::string::npos)
-                return root;
-            if (Transform* found = root->GetTransform()->Find(path.substr(slash + 1)))
-                return found->GetGameObject();
-        }
-    }
-    return nullptr;
-}
 
 class Player {
 public:
@@ -124,22 +105,17 @@ private:
     {
         if (point.screen)
             return *point.screen;
-        GameObject* object = FindByPath(point.objectPath);
+        const GameObject* object = GameObject::Find(point.objectPath);
         if (!object) {
             Report(step, fmt::format("no object at \"{0}\"", point.objectPath));
             return std::nullopt;
         }
-        const auto* rect = dynamic_cast<const RectTransform*>(object->GetTransform());
-        if (!rect) {
+        Vector2 center;
+        if (!RectTransformUtility::ScreenCenterOf(*object, center)) {
             Report(step, fmt::format("\"{0}\" is not a UI object", point.objectPath));
             return std::nullopt;
         }
-        Canvas::ForceUpdateCanvases();
-        const Rect area = rect->GetRect();
-        const Vector3 center = rect->TransformPoint(Vector3(area.Center().x, area.Center().y, 0.0f));
-        Canvas* canvas = Canvas::FindCanvas(*object);
-        const Camera* camera = canvas ? canvas->GetEventCamera() : nullptr;
-        return RectTransformUtility::WorldToScreenPoint(camera, center);
+        return center;
     }
 
     void Run(const Step& step)

@@ -47,20 +47,6 @@ bool Collider::IsLive() const
 
 Rigidbody* Collider::GetAttachedRigidbody() const { return GetGameObject()->GetComponentInParent<Rigidbody>(true); }
 
-Bounds Collider::GetBounds() const { return detail::BoundsOf(GetWorldShape()); }
-
-Vector3 Collider::ClosestPoint(const Vector3& position) const { return detail::ClosestPoint(GetWorldShape(), position); }
-
-bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
-{
-    const detail::CapsuleShape point{ray.origin, ray.origin, 0.0f};
-    const std::optional<detail::SweepHit> found = detail::Sweep(point, ray.direction, maxDistance, GetWorldShape());
-    if (!found)
-        return false;
-    hit = RaycastHit{Ref<Collider>(const_cast<Collider*>(this)), found->point, found->normal, found->distance};
-    return true;
-}
-
 void Collider::Reflect(FieldList<Collider>& fields) { fields.Add("isTrigger", &Collider::m_isTrigger); }
 
 BoxCollider::BoxCollider() = default;

@@ -27,12 +27,6 @@ public:
 
     // The rigid body on its object or its nearest parent with one; null for a static collider.
     Rigidbody* GetAttachedRigidbody() const;
-    // The world-space box around the shape.
-    Bounds GetBounds() const;
-    // The point of the shape nearest `position` (the position itself when inside).
-    Vector3 ClosestPoint(const Vector3& position) const;
-    // This collider only, a trigger too.
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
     virtual detail::WorldShape GetWorldShape() const = 0;
 

@@ -1,7 +1,9 @@
 // Ray and plane: a screen point meets a rectangle where the point's ray crosses the rectangle's plane.
 #include "engine/ui/rect_transform_utility.h"
 
+#include "engine/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 #include <cmath>
 
@@ -55,6 +57,19 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vec
         return Vector2(worldPoint.x, worldPoint.y);
     const Vector3 screen = camera->WorldToScreenPoint(worldPoint);
     return Vector2(screen.x, screen.y);
+}
+
+bool RectTransformUtility::ScreenCenterOf(const GameObject& object, Vector2& center)
+{
+    const auto* rect = dynamic_cast<const RectTransform*>(object.GetTransform());
+    if (!rect)
+        return false;
+    Canvas::ForceUpdateCanvases();
+    const Vector2 local = rect->GetRect().Center();
+    Canvas* canvas = Canvas::FindCanvas(object);
+    center = WorldToScreenPoint(canvas ? canvas->GetEventCamera() : nullptr,
+                                rect->TransformPoint(Vector3(local.x, local.y, 0.0f)));
+    return true;
 }
 
 } // namespace engine

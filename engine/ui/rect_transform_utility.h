@@ -7,6 +7,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 
 // Without a camera (screen-space overlay) a screen point is the world point (x, y) and the rectangle's plane is met
 // straight along z; with one, along the camera's ray through the point, in front of the camera only.
@@ -23,6 +24,9 @@ public:
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint,
                                              const Camera* camera);
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& worldPoint);
+    // The centre of a UI object's rectangle on screen, seen through its canvas's event camera (the canvases placed
+    // first); false for an object without a RectTransform.
+    static bool ScreenCenterOf(const GameObject& object, Vector2& center);
 };
 
 } // namespace engine

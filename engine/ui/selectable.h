@@ -33,8 +33,6 @@ public:
     // Disabled when not interactable, else Pressed while the left button is down on it, else Selected, else
     // Highlighted while the pointer is over it, else Normal.
     SelectionState GetCurrentSelectionState() const;
-    bool IsPressed() const { return m_pointerDown; }
-    bool IsPointerInside() const { return m_pointerInside; }
     // Makes it the event system's selection.
     void Select();
     // A canvas group above it changed: the state is shown again.

@@ -391,9 +391,8 @@ TEST(AnimatorFrame, TheAnimationStepAdvancesEnabledAnimatorsByGameTimeBetweenUpd
     Animator* stopped = rig.Make("stopped");
     stopped->SetEnabled(false);
     rig.idle.AddEvent(Footstep(0.1f, 1));
-    auto* recorder = scaled->GetGameObject()->AddComponent<enginetest::Recorder>(journal, "r");
+    scaled->GetGameObject()->AddComponent<enginetest::Recorder>(journal, "r");
     scaled->GetGameObject()->AddComponent<AnimatorListener>(journal);
-    (void)recorder;
     Engine::Step(0.0f);
     journal.clear();
 

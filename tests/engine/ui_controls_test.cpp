@@ -45,8 +45,7 @@ TEST(SelectableTest, PointerAndSelectionMoveTheStateAndInteractabilityOverridesI
 {
     GameObject* canvas = MakeCanvas();
     GameObject* box = MakeBox(canvas, "button", Rect(0, 0, 100, 100));
-    GameObject* other = MakeBox(canvas, "other", Rect(300, 0, 100, 100));
-    (void)other;
+    MakeBox(canvas, "other", Rect(300, 0, 100, 100));
     auto* button = box->AddComponent<StateRecorder>();
     EXPECT_EQ(button->GetCurrentSelectionState(), SelectionState::Normal);
     button->shown.clear();
@@ -358,4 +357,22 @@ TEST(ScrollRectTest, NormalizedPositionAndScrollsAndDragsHandedOverByAnotherComp
     button->AddComponent<Forwarder>()->target = Ref<ScrollRect>(scene.scroll);
     Drag(Vector2(10, 10), Vector2(10, 40)); // begins halfway, 15 pixels up, and goes 15 more
     EXPECT_NEAR(scene.Position().y, -215.0f, 1e-3f);
+}
+
+TEST(RectTransformUtilityTest, NamedObjectsAreFoundByPathFromARootAndSeenAtTheirCentre)
+{
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeBox(canvas, "Panel", Rect(100, 100, 400, 200), false);
+    GameObject* button = MakeBox(panel, "Button", Rect(10, 20, 100, 40));
+    panel->SetActive(false);
+    GameObject* loose = GameObject::Create("Loose");
+
+    EXPECT_EQ(GameObject::Find("Canvas/Panel/Button"), button); // inactive ones too
+    EXPECT_EQ(GameObject::Find("Canvas"), canvas);
+    EXPECT_EQ(GameObject::Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(GameObject::Find("Panel/Button"), nullptr); // paths start at a root
+    Vector2 center;
+    ASSERT_TRUE(RectTransformUtility::ScreenCenterOf(*button, center));
+    EXPECT_EQ(center, Vector2(100 + 10 + 50, 100 + 20 + 20));
+    EXPECT_FALSE(RectTransformUtility::ScreenCenterOf(*loose, center));
 }

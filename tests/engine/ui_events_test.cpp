@@ -275,12 +275,17 @@ TEST(EventSystemHover, EnterAndExitFollowThePointerAndSharedParentsStayHovered)
     EXPECT_EQ(enginetest::Filter(journal, "right.OnPointerExit").size(), 1u);
 }
 
-TEST(EventSystemFailures, AThrowingHandlerIsLoggedAndTheOthersStillRun)
-{
+// A box whose handlers misbehave.
+class EventSystemFailures : public ::testing::Test {
+protected:
     LogCapture log;
     GameObject* canvas = MakeCanvas();
     GameObject* box = MakeBox(canvas, "box", Rect(0, 0, 100, 100));
     Journal journal;
+};
+
+TEST_F(EventSystemFailures, AThrowingHandlerIsLoggedAndTheOthersStillRun)
+{
     Listen(box, journal, "first")->action = [](const std::string& handler, PointerEventData&) {
         if (handler == "OnPointerDown")
             throw std::runtime_error("handler failed");
@@ -293,13 +298,9 @@ TEST(EventSystemFailures, AThrowingHandlerIsLoggedAndTheOthersStillRun)
     EXPECT_EQ(enginetest::Filter(journal, "second.OnPointerClick").size(), 1u);
 }
 
-TEST(EventSystemFailures, AHandlerThatDestroysTheObjectsEndsNothingElse)
+TEST_F(EventSystemFailures, AHandlerThatDestroysTheObjectsEndsNothingElse)
 {
-    LogCapture log;
-    GameObject* canvas = MakeCanvas();
-    GameObject* box = MakeBox(canvas, "box", Rect(0, 0, 100, 100));
-    Journal journal;
-    Listen(box, journal, "box")->action = [box](const std::string& handler, PointerEventData&) {
+    Listen(box, journal, "box")->action = [this](const std::string& handler, PointerEventData&) {
         if (handler == "OnPointerDown")
             Object::DestroyImmediate(box);
     };
@@ -322,8 +323,7 @@ TEST(EventSystemScroll, ScrollsGoToTheNearestScrollHandler)
 {
     GameObject* canvas = MakeCanvas();
     GameObject* list = MakeBox(canvas, "list", Rect(0, 0, 400, 400));
-    GameObject* item = MakeBox(list, "item", Rect(0, 0, 100, 100));
-    (void)item;
+    MakeBox(list, "item", Rect(0, 0, 100, 100)); // hit, but without a scroll handler
     Journal journal;
     Vector2 seen;
     Listen(list, journal, "list")->action = [&](const std::string& handler, PointerEventData& data) {

@@ -255,14 +255,14 @@ TEST_F(ClassTest, OneUserdataPerLiveObject)
 
 TEST_F(ClassTest, ObjectsGetTheMetatableOfTheirMostDerivedRegisteredClass)
 {
-    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetShape()).__name"), "Test.Circle");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetShape())"), "Test.Circle");
     EXPECT_EQ(Eval<std::string>("Test.GetShape():Kind()"), "circle");
     EXPECT_EQ(Eval<std::string>("Test.GetShape():BaseOnly()"), "base of circle");
     EXPECT_EQ(Eval<double>("Test.GetShape().radius"), 1.5);
     EXPECT_EQ(Eval<int>("Test.GetShape().id"), 7);
     EXPECT_EQ(Eval<std::string>("Test.Circle.Family()"), "shapes");
     EXPECT_EQ(Eval<std::string>("tostring(Test.GetShape())"), "a circle"); // metamethods are inherited
-    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetRing()).__name"), "Test.Circle");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetRing())"), "Test.Circle");
     EXPECT_EQ(Eval<std::string>("Test.GetRing():Kind()"), "ring");
     EXPECT_THAT(ErrorOf("Test.NodeName(Test.GetShape())"), ::testing::HasSubstr("Test.Node expected, got Test.Circle"));
 }
@@ -308,7 +308,7 @@ TEST_F(ClassTest, ValueTypesAreCopies)
     Run("Test.SetVec(Engine.Vector2(3, 4) + Engine.Vector2(1, 1))");
     EXPECT_EQ(vec.x, 4);
     EXPECT_EQ(vec.y, 5);
-    EXPECT_EQ(Eval<std::string>("getmetatable(Engine.Vector2(0, 0)).__name"), "Engine.Vector2");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Engine.Vector2(0, 0))"), "Engine.Vector2");
 }
 
 TEST_F(ClassTest, OverAlignedValuesAreStoredAligned)
@@ -357,18 +357,59 @@ TEST_F(ClassTest, RegistrationMistakesAreCaughtAtRegistration)
     EXPECT_THROW(interop::Class<Shape>(lua, "Test.Shape").Property("Kind", &Shape::id), std::logic_error);
 }
 
-TEST_F(ClassTest, RegisteredNamesAreDocumented)
+TEST_F(ClassTest, RegisteredNamesAreDocumentedWithTheirPlace)
 {
+    interop::Class<Counter>(lua, "Test.Counter").StaticProperty("Total", [] { return 3; }, "Test.Counter.Total");
     const std::vector<interop::Doc>& docs = lua.Docs();
-    auto has = [&](std::string_view name, std::string_view kind) {
-        return std::any_of(docs.begin(), docs.end(), [&](const interop::Doc& doc) { return doc.name == name && doc.kind == kind; });
+    auto records = [&](std::string_view name, std::string_view kind) {
+        std::vector<const interop::Doc*> found;
+        for (const interop::Doc& doc : docs) {
+            if (doc.name == name && doc.kind == kind)
+                found.push_back(&doc);
+        }
+        return found;
     };
-    EXPECT_TRUE(has("Test.Counter", "class"));
-    EXPECT_TRUE(has("Test.Counter:Add", "method"));
-    EXPECT_TRUE(has("Test.Counter.Twice", "function"));
-    EXPECT_TRUE(has("Test.Counter.value", "property"));
-    EXPECT_TRUE(has("Test.Counter.Changed", "event"));
-    EXPECT_TRUE(has("Test.Mode", "enum"));
+
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* owner;
+        bool writable = false;
+        bool isStatic = false;
+    };
+    const std::vector<Case> cases = {
+        {"Test.Counter", "class", ""},
+        {"Test.Counter", "constructor", "Test.Counter"},
+        {"Test.Counter:Add", "method", "Test.Counter"},
+        {"Test.Counter.Twice", "function", "Test.Counter"},
+        {"Test.Counter.value", "property", "Test.Counter", true},
+        {"Test.Counter.limit", "property", "Test.Counter", false},
+        {"Test.Counter.Value", "property", "Test.Counter", true},
+        {"Test.Counter.ReadOnly", "property", "Test.Counter", false},
+        {"Test.Counter.Total", "property", "Test.Counter", false, true},
+        {"Test.Counter.Changed", "event", "Test.Counter"},
+        {"Test.Counter.Status", "enum", "Test.Counter"},
+        {"Test.Shape.__tostring", "metamethod", "Test.Shape"},
+        {"Test.GetCounter", "function", "Test"},
+        {"Test.Mode", "enum", "Test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.name);
+        const auto found = records(c.name, c.kind);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front()->owner, c.owner);
+        EXPECT_EQ(found.front()->writable, c.writable);
+        EXPECT_EQ(found.front()->isStatic, c.isStatic);
+    }
+
+    EXPECT_EQ(records("Test.Counter", "class").front()->text, "a counter");
+    EXPECT_EQ(records("Test.Circle", "class").front()->bases, std::vector<std::string>{"Test.Shape"});
+    using Values = std::vector<std::pair<std::string, lua_Integer>>;
+    EXPECT_EQ(records("Test.Counter.Status", "enum").front()->values, (Values{{"NONE", 0}, {"CONNECTED", 2}}));
+    // Each overload keeps its own text; reopening a class adds no second record of it.
+    EXPECT_EQ(records("Test.Counter", "constructor").size(), 2u);
+    EXPECT_EQ(records("Test.Counter:Add", "method").size(), 2u);
+    EXPECT_EQ(records("Test.Shape", "class").size(), 1u);
 }
 
 } // namespace

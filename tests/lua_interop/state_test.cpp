@@ -86,6 +86,12 @@ TEST_F(StateTest, PathSearchersAreNotInstalled)
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(StateTest, NoCLibraryCanBeLoaded)
+{
+    EXPECT_TRUE(Eval<bool>("package.loadlib == nil and package.cpath == nil"));
+    EXPECT_EQ(Eval<int>("#package.searchers"), 3);
+}
+
 TEST_F(StateTest, LoaderChunksAreTextOnly)
 {
     std::string binary = Eval<std::string>("string.dump(function() return 'binary' end)");
