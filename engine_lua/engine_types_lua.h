@@ -18,5 +18,7 @@ void RegisterEngineObjects(interop::State& lua);
 void RegisterEngineComponents(interop::State& lua);
 // Engine.Application, Engine.AsyncOperation, Engine.Screen, Engine.Time.
 void RegisterEngineApplication(interop::State& lua);
+// Engine.PointerEventData, the UI controls, Engine.Camera, colliders and rigid bodies. After RegisterEngineComponents.
+void RegisterEngineUi(interop::State& lua);
 
 } // namespace Corvane

@@ -77,9 +77,6 @@ void EventCallbackReceiver::Reflect(engine::FieldList<EventCallbackReceiver>& fi
     fields.Add("callbacks", &EventCallbackReceiver::Callbacks);
 }
 
-void EventCallbackReceiver::RegisterType()
-{
-    engine::ComponentTypes::Register<EventCallbackReceiver>("EventCallbackReceiver");
-}
+
 
 } // namespace Corvane::LuaBindingEvent::AnimationEvent

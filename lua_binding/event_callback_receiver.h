@@ -41,7 +41,6 @@ public:
 
     // "callbacks". Registered as "EventCallbackReceiver".
     static void Reflect(engine::FieldList<EventCallbackReceiver>& fields);
-    static void RegisterType();
 
 private:
     void RunLuaCallbacks(EventAsset::EventInstance* instance);

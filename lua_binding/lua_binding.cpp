@@ -122,6 +122,6 @@ void LuaBinding::Reflect(engine::FieldList<LuaBinding>& fields)
     fields.Add("luaFile", &LuaBinding::LuaFile).Add("luaData", &LuaBinding::LuaData);
 }
 
-void LuaBinding::RegisterType() { engine::ComponentTypes::Register<LuaBinding>("LuaBinding"); }
+
 
 } // namespace Corvane

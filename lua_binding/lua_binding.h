@@ -54,8 +54,6 @@ public:
 
     // "luaFile", "luaData". Registered as "LuaBinding".
     static void Reflect(engine::FieldList<LuaBinding>& fields);
-    // Registers LuaBinding with the engine's component types; repeated calls do nothing.
-    static void RegisterType();
 
     // "name" of the instance for a LuaFile: the last dotted segment, without a path before a last '/'.
     static std::string ShortName(const std::string& luaFile);

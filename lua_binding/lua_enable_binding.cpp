@@ -36,6 +36,6 @@ void LuaEnableBinding::Call(const LuaUtil::LuaEventFunction& method) const
     CallLuaLogged([&] { method(binding->LuaInstance()); });
 }
 
-void LuaEnableBinding::RegisterType() { engine::ComponentTypes::Register<LuaEnableBinding>("LuaEnableBinding"); }
+
 
 } // namespace Corvane

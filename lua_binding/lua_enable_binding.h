@@ -17,7 +17,6 @@ public:
     void AssignLuaBinding(LuaBinding* binding);
 
     // Registered as "LuaEnableBinding".
-    static void RegisterType();
 
 protected:
     void Awake() override;

@@ -45,6 +45,6 @@ void LuaGlobalEvent::Reflect(engine::FieldList<LuaGlobalEvent>& fields)
     fields.Add("eventName", &LuaGlobalEvent::EventName).Add("eventContent", &LuaGlobalEvent::EventContent);
 }
 
-void LuaGlobalEvent::RegisterType() { engine::ComponentTypes::Register<LuaGlobalEvent>("LuaGlobalEvent"); }
+
 
 } // namespace Corvane::LuaBindingEvent

@@ -33,7 +33,6 @@ public:
 
     // "eventName", "eventContent". Registered as "LuaGlobalEvent".
     static void Reflect(engine::FieldList<LuaGlobalEvent>& fields);
-    static void RegisterType();
 
 private:
     static std::map<std::string, LuaGlobalEventCallback>& m_eventCallbacks();

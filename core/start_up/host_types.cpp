@@ -24,6 +24,7 @@ void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
 void RegisterLuaGlobalEvent(interop::State& lua);
+void RegisterLuaBindingEvents(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -31,6 +32,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEngineMath(state);
     RegisterEngineObjects(state);
     RegisterEngineComponents(state);
+    RegisterEngineUi(state);
     RegisterEngineApplication(state);
 
     RegisterGameSystemSetting(state);
@@ -49,6 +51,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterAchievement(state);
     RegisterLuaBinding(state);
     RegisterLuaGlobalEvent(state);
+    RegisterLuaBindingEvents(state);
 }
 
 } // namespace Corvane

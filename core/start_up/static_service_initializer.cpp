@@ -3,10 +3,8 @@
 
 #include "asset/asset_service.h"
 #include "core/event_instance.h"
-#include "lua_binding/event_callback_receiver.h"
-#include "lua_binding/lua_binding.h"
-#include "lua_binding/lua_enable_binding.h"
-#include "lua_binding/lua_global_event.h"
+#include "lua_binding/event_component_types.h"
+#include "lua_binding/lua_binding_event_base.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -26,10 +24,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
-    LuaBinding::RegisterType();
-    LuaEnableBinding::RegisterType();
-    LuaBindingEvent::LuaGlobalEvent::RegisterType();
-    LuaBindingEvent::AnimationEvent::EventCallbackReceiver::RegisterType();
+    RegisterLuaBindingComponentTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
@@ -53,6 +48,7 @@ void StaticServiceInitializer::RegisterHooks()
     using engine::Application;
     using engine::LoadStage;
     Application::AddLoadStageHook(LoadStage::AfterAssembliesLoaded, &OnInitAssembliesLoaded);
+    Application::AddLoadStageHook(LoadStage::BeforeSplashScreen, &LuaBindingEvent::LuaBindingEventBase::OnLoad);
     Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, &OnInitBeforeSceneLoad);
     Application::AddLoadStageHook(LoadStage::AfterSceneLoad, &OnSceneLoaded);
 }

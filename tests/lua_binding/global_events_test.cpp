@@ -2,6 +2,7 @@
 #include "tests/lua/lua_test_support.h"
 
 #include "lua_binding/event_callback_receiver.h"
+#include "lua_binding/event_component_types.h"
 #include "lua_binding/lua_binding.h"
 #include "lua_binding/lua_global_event.h"
 
@@ -119,7 +120,6 @@ TEST_F(GlobalEventsTest, AReenteringOrFailingDispatchLeavesTheReceiverUsable)
 
 TEST_F(GlobalEventsTest, ConfiguredFunctionsCallTheInstanceMethodOrAGlobalOne)
 {
-    LuaBinding::RegisterType();
     engine::GameObject* bound = engine::GameObject::Create("Tapper");
     bound->SetActive(false);
     auto* binding = bound->AddComponent<LuaBinding>();

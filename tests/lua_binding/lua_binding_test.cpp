@@ -1,6 +1,7 @@
 // LuaBinding: the instance made at wake, the life cycle forwarded, editor data from documents, the Lua surface.
 #include "tests/lua/lua_test_support.h"
 
+#include "lua_binding/event_component_types.h"
 #include "lua_binding/lua_binding.h"
 #include "lua_binding/lua_enable_binding.h"
 
@@ -24,8 +25,7 @@ protected:
     void SetUp() override
     {
         LuaAssetHostTest::SetUp();
-        LuaBinding::RegisterType();
-        LuaEnableBinding::RegisterType();
+        RegisterLuaBindingComponentTypes();
         Lua().DoString("Trace = require 'test.Trace'", "trace");
     }
 
