@@ -1,9 +1,8 @@
 // The state: module searchers, chunks, environments and the built-in modules.
-#include <map>
-
-
 #include "tests/lua_interop/interop_test_support.h"
 #include "tests/support/temp_folder.h"
+
+#include <map>
 
 namespace {
 
