@@ -240,4 +240,33 @@ TEST_F(AssetKindsTest, AFieldOfTheWrongTypeFailsTheLoadNamingTheField)
     handle.Release();
 }
 
+TEST_F(AssetKindsTest, ANumberOutOfItsFieldsRangeFailsTheLoadNamingTheKeyAndTheField)
+{
+    struct Case {
+        std::string key;
+        std::string document;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Assets/Res/queue.mat", R"({"shader": "UI/Gray", "renderQueue": 1e300})", "\"renderQueue\": expected an integer in range"},
+        {"Assets/Res/int.mat", R"({"ints": {"_Count": -3e10}})", "\"ints\".\"_Count\": expected an integer in range"},
+        {"Assets/Res/float.mat", R"({"floats": {"_Glow": 1e300}})", "\"floats\".\"_Glow\": expected a number in range"},
+        {"Assets/Res/wide.tex3d", R"({"width": 7E77, "height": 4, "depth": 4})", "\"width\": expected an integer in range"},
+        {"Assets/Res/deep.tex3d", R"({"depth": 2147483648})", "\"depth\": expected an integer in range"},
+        {"Assets/Res/UI/ppu.sprite", R"({"texture": {"key": "Assets/Res/UI/tex.png"}, "pixelsPerUnit": 1e300})",
+         "\"pixelsPerUnit\": expected a number in range"},
+        {"Assets/Res/UI/rect.sprite", R"({"texture": {"key": "Assets/Res/UI/tex.png"}, "rect": [0, 0, 1e39, 1]})",
+         "\"rect\": expected [x, y, width, height]"},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.key, c.document);
+        LogCapture log;
+        CatalogHandle handle = LoadNow<engine::Object>(c.key);
+        EXPECT_EQ(handle.Status(), CatalogStatus::Failed) << c.key;
+        EXPECT_NE(handle.Error().find(c.key), std::string::npos) << handle.Error();
+        EXPECT_NE(handle.Error().find(c.error), std::string::npos) << handle.Error();
+        handle.Release();
+    }
+}
+
 } // namespace
