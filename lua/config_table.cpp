@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Corvane::LuaUtil {
 
@@ -88,6 +90,38 @@ float ParseNumber(std::string_view val)
     return value;
 }
 
+// Whether arrays and objects nest deeper than `limit`; counted without recursion, as the value may be deep.
+bool NestedDeeperThan(const nlohmann::json& value, std::size_t limit)
+{
+    // Each value with the number of containers around it.
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [current, enclosing] = pending.back();
+        pending.pop_back();
+        if (!current->is_structured())
+            continue;
+        if (enclosing >= limit)
+            return true;
+        for (const nlohmann::json& item : *current)
+            pending.emplace_back(&item, enclosing + 1);
+    }
+    return false;
+}
+
+nlohmann::json ParseJsonCell(std::string_view val)
+{
+    nlohmann::json value;
+    try {
+        value = nlohmann::json::parse(val.begin(), val.end());
+    } catch (const nlohmann::json::exception&) {
+        ThrowBadCell("json", val);
+    }
+    if (NestedDeeperThan(value, MAX_JSON_CELL_DEPTH))
+        throw FormatException(fmt::format("The json cell \"{0}...\" is nested deeper than {1} levels.",
+                                          val.substr(0, 20), MAX_JSON_CELL_DEPTH));
+    return value;
+}
+
 } // namespace
 
 ConfigTable ParseConfigTable(std::string_view text)
@@ -136,13 +170,8 @@ nlohmann::json ProcessConfigColumnToJson(std::string_view type, std::string_view
         return ParseNumber(val);
     if (type == "boolean" || type == "bool")
         return val == "true" || val == "1";
-    if (type == "json") {
-        try {
-            return nlohmann::json::parse(val.begin(), val.end());
-        } catch (const nlohmann::json::exception&) {
-            ThrowBadCell("json", val);
-        }
-    }
+    if (type == "json")
+        return ParseJsonCell(val);
     return nullptr;
 }
 
