@@ -110,15 +110,14 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const
     {
-        if (!includeInactive && !m_activeInHierarchy)
-            return nullptr;
-        if (T* found = GetComponent<T>())
-            return found;
-        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i) {
-            if (T* found = ChildObject(i)->GetComponentInChildren<T>(includeInactive))
-                return found;
-        }
-        return nullptr;
+        T* found = nullptr;
+        WalkSubtree(*this, [&found, includeInactive](const GameObject& object) {
+            if (!includeInactive && !object.m_activeInHierarchy)
+                return Walk::Skip;
+            found = object.GetComponent<T>();
+            return found ? Walk::Stop : Walk::Descend;
+        });
+        return found;
     }
 
     template <typename T>
@@ -169,7 +168,27 @@ private:
     void OnTearDown() override;
 
     const GameObject* GetParentObject() const;
-    const GameObject* ChildObject(std::size_t index) const;
+
+    enum class Walk { Descend, Skip, Stop };
+    // Visits `root` and its descendants depth first in child order; `visit` says whether to go into the children of
+    // the object it was given, to skip them, or to stop. No recursion: a hierarchy may be tens of thousands deep.
+    template <typename Node, typename Visit>
+    static void WalkSubtree(Node& root, Visit&& visit)
+    {
+        std::vector<Node*> pending{&root};
+        while (!pending.empty()) {
+            Node* object = pending.back();
+            pending.pop_back();
+            const Walk step = visit(*object);
+            if (step == Walk::Stop)
+                return;
+            if (step == Walk::Skip)
+                continue;
+            const auto& children = object->m_transform->m_children;
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                pending.push_back(child->get());
+        }
+    }
 
     template <typename T>
     void CollectComponents(std::vector<T*>& found) const
@@ -185,11 +204,12 @@ private:
     template <typename T>
     void CollectComponentsInChildren(std::vector<T*>& found, bool includeInactive) const
     {
-        if (!includeInactive && !m_activeInHierarchy)
-            return;
-        CollectComponents(found);
-        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i)
-            ChildObject(i)->CollectComponentsInChildren(found, includeInactive);
+        WalkSubtree(*this, [&found, includeInactive](const GameObject& object) {
+            if (!includeInactive && !object.m_activeInHierarchy)
+                return Walk::Skip;
+            object.CollectComponents(found);
+            return Walk::Descend;
+        });
     }
 
     // Hierarchy bookkeeping (game_object.cpp).
