@@ -1,4 +1,4 @@
-// Textures with CPU pixels; PNG and JPEG bytes are decoded with stb_image.
+// Textures with CPU pixels; PNG bytes are decoded with stb_image.
 #include "engine/assets/texture.h"
 
 #include "engine/log.h"
@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
+// PNG only: the packaged JPEG decoder writes past its Huffman tables for a damaged file.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb_image.h>
 

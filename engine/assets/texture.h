@@ -1,4 +1,4 @@
-// Textures with CPU pixels: Texture2D (rows from the bottom up, decoded from PNG or JPEG) and Texture3D.
+// Textures with CPU pixels: Texture2D (rows from the bottom up, decoded from PNG) and Texture3D.
 #pragma once
 
 #include "engine/object.h"
@@ -47,7 +47,7 @@ public:
     Texture2D(int width, int height);
     ~Texture2D() override;
 
-    // Decodes PNG or JPEG bytes, replacing size and pixels; the image's top row becomes the last row. False (with an
+    // Decodes PNG bytes, replacing size and pixels; the image's top row becomes the last row. False (with an
     // error logged, the texture unchanged) for bytes that do not decode.
     bool LoadImage(std::span<const std::uint8_t> bytes);
 

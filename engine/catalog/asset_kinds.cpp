@@ -238,8 +238,7 @@ const std::map<std::string, AssetKind, std::less<>>& Kinds()
         const AssetKind image{Types<Texture2D, Texture, Sprite, Object>(), &LoadImageFile};
         const AssetKind text{Types<TextAsset, Object>(), &LoadTextFile};
         const AssetKind audio{Types<AudioClip, Object>(), &LoadAudioFile};
-        for (const char* extension : {".png", ".jpg", ".jpeg"})
-            map.emplace(extension, image);
+        map.emplace(".png", image);
         for (const char* extension : {".txt", ".tsv", ".json", ".xml", ".csv", ".bytes", ".lua", ".ini"})
             map.emplace(extension, text);
         for (const char* extension : {".wav", ".ogg", ".mp3"})

@@ -90,14 +90,22 @@ TEST_F(AssetKindsTest, TextureBlocksAreWrittenFromTheirLowerLeftCornerAndChecked
 
 TEST_F(AssetKindsTest, UndecodableBytesLeaveTheTextureUnchanged)
 {
-    engine::Texture2D texture(2, 2);
-    texture.SetPixel32(1, 1, RED);
-    LogCapture log;
-    const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5};
-    EXPECT_FALSE(texture.LoadImage(junk));
-    EXPECT_EQ(texture.GetWidth(), 2);
-    EXPECT_EQ(texture.GetPixel32(1, 1), RED);
-    EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {1, 2, 3, 4, 5},
+        // A JPEG whose Huffman table counts more than 256 codes, which the packaged decoder writes past its table.
+        // Images are PNG only.
+        {0xff, 0xd8, 0xff, 0xc4, 0xff, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xd8, 0xff,
+         0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xc4, 0xff, 0xff},
+    };
+    for (const std::vector<std::uint8_t>& bytes : cases) {
+        engine::Texture2D texture(2, 2);
+        texture.SetPixel32(1, 1, RED);
+        LogCapture log;
+        EXPECT_FALSE(texture.LoadImage(bytes));
+        EXPECT_EQ(texture.GetWidth(), 2);
+        EXPECT_EQ(texture.GetPixel32(1, 1), RED);
+        EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
+    }
 }
 
 TEST_F(AssetKindsTest, SpriteDocumentsNameATextureAndARectangleAndKeepTheTextureLoaded)
