@@ -108,6 +108,43 @@ TEST_F(AssetKindsTest, UndecodableBytesLeaveTheTextureUnchanged)
     }
 }
 
+TEST_F(AssetKindsTest, AnImageWhoseNumbersAskForMoreThanItHoldsIsRefusedBeforeItIsDecoded)
+{
+    const std::string file = folder.Read("Assets/Res/UI/tex.png");
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                           static_cast<char>(value)};
+    };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string reason;
+    };
+    std::string longChunk = file;
+    longChunk.replace(file.find("IDAT") - 4, 4, bigEndian(0x7ffffff0));
+    std::string hugePicture = file;
+    hugePicture.replace(file.find("IHDR") + 4, 8, bigEndian(8000) + bigEndian(8000));
+    const std::vector<Case> cases = {
+        {"a data chunk longer than the file", longChunk, "a chunk of 2147483632 bytes runs past the end of the data"},
+        {"a picture of 8000 x 8000", hugePicture, "it is 8000 x 8000 pixels, more than 16777216"},
+    };
+    for (const Case& c : cases) {
+        engine::Texture2D texture(2, 2);
+        LogCapture log;
+        EXPECT_FALSE(texture.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())))
+            << c.name;
+        EXPECT_EQ(texture.GetWidth(), 2) << c.name;
+        ASSERT_EQ(log.Messages(engine::LogType::Error).size(), 1u) << c.name;
+        EXPECT_NE(log.Messages(engine::LogType::Error)[0].find(c.reason), std::string::npos)
+            << log.Messages(engine::LogType::Error)[0];
+    }
+    // Bytes after the end chunk are not looked at.
+    const std::string trailing = file + bigEndian(0x7ffffff0) + "IDAT";
+    engine::Texture2D texture(1, 1);
+    EXPECT_TRUE(texture.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(trailing.data()), trailing.size())));
+    EXPECT_EQ(texture.GetWidth(), 4);
+}
+
 TEST_F(AssetKindsTest, SpriteDocumentsNameATextureAndARectangleAndKeepTheTextureLoaded)
 {
     folder.WriteManifest({{"tex-guid", "Assets/Res/UI/tex.png"}});
