@@ -1,18 +1,13 @@
 -- Calls the host's registered Lua surface as the fuzzer's input says, one call a line:
 --   NAME ARG ARG ...
--- NAME is a registered name ("Engine.GameObject:SetActive", "Corvane.Asset.AssetService.Get"); any other word
--- picks a registered name by its bytes. An ARG is nil, true, false, a number (integer or float; inf, -inf, nan,
--- maxint, minint), 'text' (\n and \xx escapes), {} or {ARG ...} (nested up to three levels), fn (gives back its
--- arguments), err (raises), co (a coroutine), v2/v3/q/c (a vector, quaternion or colour), or $N: the Nth value an
--- earlier call of this input gave back.
+-- The host splits the lines and finds the entry NAME registers ("Engine.GameObject:SetActive",
+-- "Corvane.Asset.AssetService.Get"; any other word picks one by its bytes). An ARG is nil, true, false, a number
+-- (integer or float; inf, -inf, nan, maxint, minint), 'text' (\n and \xx escapes), {} or {ARG ...} (nested up to
+-- three levels), fn (gives back its arguments), err (raises), co (a coroutine), v2/v3/q/c (a vector, quaternion or
+-- colour), or $N: the Nth value an earlier call of this input gave back.
 -- A method, property or event takes its object as the first ARG. Every call runs protected: a bad call is a Lua
 -- error, and only a crash or undefined behaviour in the host is a finding.
 local entries = ...
-
-local byName = {}
-for _, entry in ipairs(entries) do
-    byName[entry.name] = entry
-end
 
 local function resolve(path)
     local value = _G
@@ -106,18 +101,6 @@ local function parseArgs(text, results)
     end
 end
 
-local function pick(word)
-    local entry = byName[word]
-    if entry then
-        return entry
-    end
-    local hash = 0
-    for i = 1, #word do
-        hash = (hash * 31 + word:byte(i)) % 1000003
-    end
-    return entries[hash % #entries + 1]
-end
-
 local operators = {
     __add = function(a, b) return a + b end,
     __sub = function(a, b) return a - b end,
@@ -135,7 +118,7 @@ local operators = {
 
 local methodCache = {}
 
-local calls = {
+local callers = {
     ["function"] = function(entry, args, n)
         return resolve(entry.name)(table.unpack(args, 1, n))
     end,
@@ -186,18 +169,16 @@ local calls = {
     end,
 }
 
-return function(input)
+-- calls: {entry index, argument text} for each line.
+return function(calls)
     local results = {}
-    for line in input:gmatch("[^\n]+") do
-        local word, rest = line:match("^%s*(%S+)(.*)$")
-        if word then
-            local entry = pick(word)
-            local args, n = parseArgs(rest, results)
-            local outcome = table.pack(pcall(calls[entry.kind] or calls["function"], entry, args, n))
-            for i = 2, outcome.n do
-                if outcome[i] ~= nil and #results < MAX_RESULTS then
-                    results[#results + 1] = outcome[i]
-                end
+    for _, call in ipairs(calls) do
+        local entry = entries[call[1]]
+        local args, n = parseArgs(call[2], results)
+        local outcome = table.pack(pcall(callers[entry.kind] or callers["function"], entry, args, n))
+        for i = 2, outcome.n do
+            if outcome[i] ~= nil and #results < MAX_RESULTS then
+                results[#results + 1] = outcome[i]
             end
         end
     end
