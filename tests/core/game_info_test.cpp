@@ -53,8 +53,14 @@ TEST(GameInfoTest, LoadRefusesWhatIsNoGameDescriptionNamingTheFault)
         const char* content; // null: no file
         const char* expected;
     };
+    // The parser takes any depth without recursion; the value is only looked at, never copied or printed.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string deepMember = R"({"company": )" + deep + R"(, "product": "Rockets", "identifier": "i",
+                                      "version": "1", "firstScene": "Main"})";
     const std::vector<Case> cases = {
         {"missing file", nullptr, "cannot be opened"},
+        {"nested 200,000 deep", deep.c_str(), "not a JSON object"},
+        {"a member nested 200,000 deep", deepMember.c_str(), "\"company\""},
         {"not JSON", "{company: Acme", "not a JSON object"},
         {"an array", "[1, 2]", "not a JSON object"},
         {"missing member", R"({"company": "Acme", "product": "Rockets", "identifier": "i", "version": "1"})",
