@@ -84,8 +84,8 @@ std::optional<T> IntegralFloat(double v)
 template <std::floating_point T>
 bool NumberFits(const nlohmann::json& value)
 {
-    return value.is_number()
-        && (!value.is_number_float() || std::abs(value.get<double>()) <= static_cast<double>(std::numeric_limits<T>::max()));
+    constexpr double largest = static_cast<double>(std::numeric_limits<T>::max());
+    return value.is_number() && (!value.is_number_float() || std::abs(value.get<double>()) <= largest);
 }
 
 } // namespace detail
