@@ -138,6 +138,13 @@ TEST_F(AssetKindsTest, AnImageWhoseNumbersAskForMoreThanItHoldsIsRefusedBeforeIt
         EXPECT_NE(log.Messages(engine::LogType::Error)[0].find(c.reason), std::string::npos)
             << log.Messages(engine::LogType::Error)[0];
     }
+    // An empty data chunk first decodes as well (the decoder copies nothing into a null buffer there, which the
+    // sanitizer builds excuse by name in fuzz/ubsan.supp).
+    std::string emptyFirst = file;
+    emptyFirst.insert(file.find("IDAT") - 4, bigEndian(0) + "IDAT" + bigEndian(0));
+    engine::Texture2D decoded(1, 1);
+    EXPECT_TRUE(decoded.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(emptyFirst.data()), emptyFirst.size())));
+    EXPECT_EQ(decoded.GetPixel32(3, 1), engine::Color32(0, 255, 0, 255));
     // Bytes after the end chunk are not looked at.
     const std::string trailing = file + bigEndian(0x7ffffff0) + "IDAT";
     engine::Texture2D texture(1, 1);
