@@ -22,6 +22,7 @@ void RegisterSceneInstance(interop::State& lua);
 void RegisterConfigUtil(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
+void RegisterAutoReconnectTcpClient(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -44,6 +45,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterConfigUtil(state);
     RegisterEventInstance(state);
     RegisterAchievement(state);
+    RegisterAutoReconnectTcpClient(state);
 }
 
 } // namespace Corvane

@@ -7,6 +7,7 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "network/network_service.h"
 
 #include "engine/application.h"
 #include "engine/tween_engine.h"
@@ -35,6 +36,7 @@ void StaticServiceInitializer::OnInitBeforeSceneLoad()
 void StaticServiceInitializer::OnSceneLoaded()
 {
     HostServiceManager::InitializeServiceObject();
+    HostServiceManager::Register(std::make_shared<Network::NetworkService>());
     // The routine runner takes the registry component, so it comes after the service object.
     HostServiceManager::Register(std::make_shared<Common::GlobalCoroutineRunnerService>());
     engine::Application::SetTargetFrameRate(60);

@@ -153,7 +153,7 @@ TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
     EXPECT_EQ(afterStage1, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 3, 5}));
     EXPECT_FALSE(serviceObjectBeforeStage5);
-    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9}));
+    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9, 10}));
     ASSERT_NE(HostServiceManager::Instance(), nullptr);
     EXPECT_EQ(HostServiceManager::Instance()->GetGameObject()->GetName(), "HostServiceManager");
     EXPECT_EQ(Application::GetTargetFrameRate(), 60);
@@ -316,7 +316,7 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
     // What the earlier stages registered stays registered.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9, 10}));
 }
 
 TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeTheDeviceReport)
@@ -330,7 +330,7 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeThe
 
     // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
     // registers up to the tick service, then ends where the settings are first read.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 7, 8, 9, 12}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 7, 8, 9, 10, 12}));
     EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
@@ -403,7 +403,7 @@ TEST_F(StartUpTest, AFailingStage1HookEndsThereAndLaterStagesRun)
     Boot();
 
     EXPECT_TRUE(Logged(LogType::Exception, "HostServiceManager already initialized"));
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9, 10}));
     EXPECT_TRUE(engine::TweenEngine::IsInitialized());
 }
 
