@@ -23,6 +23,7 @@ void RegisterConfigUtil(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
+void RegisterHttpFileRequest(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -46,6 +47,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEventInstance(state);
     RegisterAchievement(state);
     RegisterAutoReconnectTcpClient(state);
+    RegisterHttpFileRequest(state);
 }
 
 } // namespace Corvane

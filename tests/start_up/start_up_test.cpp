@@ -363,6 +363,28 @@ TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)
     }
 }
 
+TEST_F(StartUpTest, TheDownloadCacheIsCheckedBeforeTheLuaProgramStarts)
+{
+    // The program tells whether it can write into the cache folder when it starts.
+    WriteHotfix("PreRequest.lua",
+                "require 'base.ServiceManager'; require 'service.TickService'\n"
+                "function Global_QualitySelector() return 'Low' end\n"
+                "return { init = function()\n"
+                "    local probe = io.open(Engine.Application.GetPersistentDataPath() .. '/Cache/probe', 'w')\n"
+                "    print('cache', probe ~= nil); if probe then probe:close() end\n"
+                "end }");
+    const fs::path cache = m_folders.persistent.Path() / "Cache";
+    bool cacheAtStage5 = true;
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [&] { cacheAtStage5 = fs::exists(cache); });
+
+    Boot();
+    StepFrames(1);
+
+    EXPECT_FALSE(cacheAtStage5);
+    EXPECT_TRUE(fs::is_directory(cache));
+    EXPECT_EQ(CountLogged(LogType::Log, "cache    true"), 1);
+}
+
 TEST_F(StartUpTest, ANilQualityNameDoesNotStopTheStartUp)
 {
     // Its selector answers QualityName, a global it never sets.

@@ -101,6 +101,9 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
     if (m_port <= 0)
         throw std::runtime_error("the loopback HTTP server cannot bind 127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost, and the loop would never end: wait for it (bounded).
+    for (int i = 0; i < 2000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
