@@ -24,6 +24,8 @@ void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
+void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
+void RegisterMaterialRemoteTextureAssetAssignment(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -48,6 +50,8 @@ void RegisterHostTypes(interop::State& state)
     RegisterAchievement(state);
     RegisterAutoReconnectTcpClient(state);
     RegisterHttpFileRequest(state);
+    RegisterImageRemoteSpriteAssetAssignment(state);
+    RegisterMaterialRemoteTextureAssetAssignment(state);
 }
 
 } // namespace Corvane

@@ -7,6 +7,7 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "network/network_component_types.h"
 #include "network/network_service.h"
 
 #include "engine/application.h"
@@ -23,6 +24,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    Network::RegisterNetworkComponentTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
