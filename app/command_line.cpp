@@ -14,13 +14,14 @@ namespace Corvane::App {
 namespace {
 
 constexpr const char* USAGE =
-    "usage: corvane play GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR]\n"
+    "usage: corvane play GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR] [--fast]\n"
     "       corvane pack SOURCE_FOLDER ARCHIVE\n"
     "       corvane api-doc [OUT]\n"
     "\n"
     "play     boots the game folder and runs N frames (default: until the game quits), each SECONDS long\n"
     "         (default: one over the target frame rate); the game writes into DIR\n"
-    "         (default: $XDG_DATA_HOME/corvane/<identifier>, or ~/.local/share/corvane/<identifier>)\n"
+    "         (default: $XDG_DATA_HOME/corvane/<identifier>, or ~/.local/share/corvane/<identifier>);\n"
+    "         frames are paced to real time, --fast steps them without waiting\n"
     "pack     packs the .lua files below SOURCE_FOLDER into the Lua archive ARCHIVE\n"
     "api-doc  writes the Lua API reference of every host registration, as Markdown, to OUT\n"
     "         (default: docs/lua-api.md)\n"
