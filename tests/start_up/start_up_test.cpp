@@ -15,6 +15,7 @@
 #include "engine/tween_engine.h"
 
 #include "tests/lua/lua_test_support.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,8 @@ TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
     device.supportsComputeShaders = false;
     Application::SetIdentifier("dev.corvane.test");
     Application::SetVersion("1.2.3");
-    Application::SetPlatform(engine::Platform::Android);
+    // Not Android: there the settings would be fetched over HTTP from the streaming-assets path.
+    Application::SetPlatform(engine::Platform::IPhone);
 
     Boot();
     StepFrames(2);
@@ -254,7 +256,7 @@ TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message,
               "Engine: 2022.3.1f1\n"
-              "App : dev.corvane.test:1.2.3 Android\n"
+              "App : dev.corvane.test:1.2.3 IPhone\n"
               "Device : Pixel 7, Tester's phone, Handheld\n"
               "Battery : Discharging, 0.46\n"
               "Processor : ARM64 FP ASIMD AES, 8, 2850\n"
@@ -383,6 +385,26 @@ TEST_F(StartUpTest, TheDownloadCacheIsCheckedBeforeTheLuaProgramStarts)
     EXPECT_FALSE(cacheAtStage5);
     EXPECT_TRUE(fs::is_directory(cache));
     EXPECT_EQ(CountLogged(LogType::Log, "cache    true"), 1);
+}
+
+TEST_F(StartUpTest, OnAndroidTheShippedFilesComeOverHttpFromTheFirstStageOn)
+{
+    // The shipped folder served over loopback HTTP stands for the application package.
+    CorvaneTest::LoopbackHttpServer package;
+    package.ServeFolder(m_folders.shipped.Path());
+    WriteProgramThatPrints();
+    Application::SetPlatform(engine::Platform::Android);
+    Application::SetStreamingAssetsPath(package.Url(""));
+
+    Boot();
+    const int settingsReadsBeforeAnyFrame = package.Hits("/Config/SystemSetting.ini");
+    StepFrames(1);
+    Application::SetPlatform(engine::Platform::Linux);
+
+    // The settings file at stage 1, and the packed Lua program, whose start shows it was read.
+    EXPECT_GE(settingsReadsBeforeAnyFrame, 1);
+    EXPECT_GE(package.Hits("/BuiltInData"), 1);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
 }
 
 TEST_F(StartUpTest, ANilQualityNameDoesNotStopTheStartUp)
