@@ -21,6 +21,10 @@ find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(corvane_asio INTERFACE)
 target_include_directories(corvane_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(corvane_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio's fences are not modelled by ThreadSanitizer, and GCC says so in a warning for every file that includes it.
+if(CORVANE_SANITIZE MATCHES "thread")
+  target_compile_options(corvane_asio INTERFACE -Wno-tsan)
+endif()
 
 find_package(CURL REQUIRED)
 # MD5 names of the download cache.

@@ -19,13 +19,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string PngBytes(int width, int height)
-{
-    const GameFolder folder;
-    folder.WritePng("image.png", width, height, Color32(10, 20, 30, 255));
-    return folder.Read("image.png");
-}
-
 // A mono 16-bit PCM WAV file with `samples` silent samples at 8000 Hz.
 std::string WavBytes(std::uint32_t samples)
 {
@@ -139,7 +132,7 @@ TEST_F(WebRequestTest, AChunkedBodyHasNoLengthAndComesWhole)
 
 TEST_F(WebRequestTest, ATextureRequestDecodesItsBody)
 {
-    server.Set("/image.png", HttpReply::Ok(PngBytes(3, 2), "image/png"));
+    server.Set("/image.png", HttpReply::Ok(PngBytes(3, 2, Color32(10, 20, 30, 255)), "image/png"));
     server.Set("/not-an-image", HttpReply::Ok("plain text"));
 
     const auto image = Pumped(WebRequest::GetTexture(server.Url("/image.png")));

@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PngBytes(int width, int height)
-{
-    const GameFolder folder;
-    folder.WritePng("image.png", width, height, engine::Color32(200, 100, 50, 255));
-    return folder.Read("image.png");
-}
-
 class HttpFileRequestTest : public NetworkLuaTest {
 protected:
     void SetUp() override
@@ -54,14 +47,7 @@ protected:
                        "http helpers");
     }
 
-    std::vector<std::string> Results() const
-    {
-        std::vector<std::string> lines;
-        const auto table = Lua().Get<interop::Table>("results");
-        for (lua_Integer i = 1; i <= table.Length(); ++i)
-            lines.push_back(table.Get<std::string>(i));
-        return lines;
-    }
+    std::vector<std::string> Results() const { return Strings("results"); }
 
     bool StepUntilResults(std::size_t count)
     {
@@ -69,14 +55,6 @@ protected:
     }
 
     std::string CachePath(const std::string& path) const { return RemoteFileCache::PathOf(server.Url(path)); }
-
-    int Warned(const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& message : log.Messages(LogType::Warning))
-            count += message.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
 
     LoopbackHttpServer server;
 };
@@ -119,7 +97,7 @@ TEST_F(HttpFileRequestTest, RequestFileHandsOverTheCachePathBothTimes)
 
 TEST_F(HttpFileRequestTest, ImagesAndClipsAreDecodedAndCachedAsReceived)
 {
-    server.Set("/avatar.png", HttpReply::Ok(PngBytes(4, 3), "image/png"));
+    server.Set("/avatar.png", HttpReply::Ok(PngBytes(4, 3, engine::Color32(200, 100, 50, 255)), "image/png"));
     const std::string wav = std::string("RIFF") + std::string("\x28\0\0\0", 4) + "WAVEfmt " + std::string("\x10\0\0\0", 4) +
                             std::string("\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0", 16) + "data" +
                             std::string("\x04\0\0\0", 4) + std::string(4, '\0');
@@ -137,7 +115,7 @@ TEST_F(HttpFileRequestTest, ImagesAndClipsAreDecodedAndCachedAsReceived)
 
     EXPECT_THAT(Results(), ::testing::UnorderedElementsAre("4x3", "1@8000", "4x3"));
     EXPECT_EQ(server.Hits("/avatar.png"), 1);
-    EXPECT_EQ(fs::file_size(CachePath("/avatar.png")), PngBytes(4, 3).size());
+    EXPECT_EQ(fs::file_size(CachePath("/avatar.png")), PngBytes(4, 3, engine::Color32(200, 100, 50, 255)).size());
 }
 
 TEST_F(HttpFileRequestTest, AnEmptyImageUrlCallsNothing)
@@ -177,7 +155,7 @@ TEST_F(HttpFileRequestTest, FailuresCallBackOnceWithNilAndCacheNothing)
         StepFor(std::chrono::milliseconds(10));
         EXPECT_EQ(Results().size(), expected);
         EXPECT_EQ(Results().back(), "nil");
-        EXPECT_EQ(Warned("Download file " + c.url + " failed, reason : "), 1);
+        EXPECT_EQ(log.CountContaining(LogType::Warning, "Download file " + c.url + " failed, reason : "), 1);
         EXPECT_THAT(log.Messages(LogType::Warning).back(), HasSubstr(c.reason));
         EXPECT_FALSE(fs::exists(RemoteFileCache::PathOf(c.url)));
     }
@@ -238,15 +216,12 @@ TEST_F(HttpFileRequestTest, AFailedCacheWriteStillCallsBack)
     ASSERT_TRUE(StepUntilResults(2));
 
     EXPECT_THAT(Results(), ::testing::UnorderedElementsAre("message", "nil"));
-    int errors = 0;
-    for (const std::string& message : log.Messages(LogType::Error))
-        errors += message.find("cannot be written") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(log.CountContaining(LogType::Error, "cannot be written"), 2);
 }
 
 TEST_F(HttpFileRequestTest, ACachedFileThatDoesNotDecodeIsDeletedAndFetchedAgain)
 {
-    server.Set("/avatar.png", HttpReply::Ok(PngBytes(2, 2), "image/png"));
+    server.Set("/avatar.png", HttpReply::Ok(PngBytes(2, 2, engine::Color32(200, 100, 50, 255)), "image/png"));
     fs::create_directories(RemoteFileCache::Directory());
     std::ofstream(CachePath("/avatar.png")) << "truncated";
 
@@ -300,10 +275,7 @@ TEST_F(HttpFileRequestTest, AFailingLuaCallbackIsLoggedAndCalledOnce)
     StepFor(std::chrono::milliseconds(20));
 
     EXPECT_EQ(Lua().Get<int>("calls"), 1);
-    int logged = 0;
-    for (const engine::LogEntry& entry : log.Entries())
-        logged += entry.type == LogType::Exception && entry.message.find("callback broke") != std::string::npos;
-    EXPECT_EQ(logged, 1);
+    EXPECT_EQ(log.CountContaining(LogType::Exception, "callback broke"), 1);
 }
 
 // Sets a file's access time to `seconds` after the epoch.

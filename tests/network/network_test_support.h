@@ -66,14 +66,7 @@ protected:
             Corvane::Common::HostServiceManager::Shutdown();
     }
 
-    std::vector<std::string> Events() const
-    {
-        std::vector<std::string> lines;
-        const auto table = Lua().Get<interop::Table>("events");
-        for (lua_Integer i = 1; i <= table.Length(); ++i)
-            lines.push_back(table.Get<std::string>(i));
-        return lines;
-    }
+    std::vector<std::string> Events() const { return Strings("events"); }
 
     bool HasEvent(const std::string& event) const
     {

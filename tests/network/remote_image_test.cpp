@@ -24,22 +24,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string PngBytes(int size)
-{
-    const GameFolder folder;
-    folder.WritePng("image.png", size, size, engine::Color32(1, 2, 3, 255));
-    return folder.Read("image.png");
-}
-
 class RemoteImageTest : public NetworkLuaTest {
 protected:
     void SetUp() override
     {
         NetworkLuaTest::SetUp();
         Network::HttpClient::HttpFileRequest::CacheFileExpireCheck();
-        server.Set("/big.png", HttpReply::Ok(PngBytes(4), "image/png"));
-        server.Set("/small.png", HttpReply::Ok(PngBytes(2), "image/png"));
-        server.Set("/slow.png", HttpReply::Slow(PngBytes(8), 200ms));
+        server.Set("/big.png", HttpReply::Ok(PngBytes(4, 4, engine::Color32(1, 2, 3, 255)), "image/png"));
+        server.Set("/small.png", HttpReply::Ok(PngBytes(2, 2, engine::Color32(1, 2, 3, 255)), "image/png"));
+        server.Set("/slow.png", HttpReply::Slow(PngBytes(8, 8, engine::Color32(1, 2, 3, 255)), 200ms));
         Lua().Set("base", server.Url(""));
     }
 
@@ -194,14 +187,6 @@ protected:
         return texture ? texture->GetWidth() : -1;
     }
 
-    int Warned(const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& message : log.Messages(LogType::Warning))
-            count += message == text ? 1 : 0;
-        return count;
-    }
-
     engine::Material shared{"Standard"};
     engine::GameObject* object = nullptr;
     engine::SpriteRenderer* renderer = nullptr;
@@ -246,7 +231,7 @@ TEST_F(RemoteTextureTest, DisablingTheComponentAbortsTheDownload)
     engine::Engine::Step(0.01f);
 
     component->SetEnabled(false);
-    ASSERT_TRUE(StepUntil([&] { return Warned("Remote image request error : Request aborted.") == 1; }));
+    ASSERT_TRUE(StepUntil([&] { return log.Count(LogType::Warning, "Remote image request error : Request aborted.") == 1; }));
 
     EXPECT_EQ(WidthSet(), -1);
     // The URL stays: setting it again does nothing, another one fetches.
@@ -276,7 +261,7 @@ TEST_F(RemoteTextureTest, TheMaterialNeverKeepsADestroyedTexture)
     Fetch("base .. '/missing.png'");
     EXPECT_FALSE(first);
     EXPECT_EQ(WidthSet(), -1);
-    ASSERT_TRUE(StepUntil([&] { return Warned("Remote image request error : HTTP/1.1 404 Not Found.") == 1; }));
+    ASSERT_TRUE(StepUntil([&] { return log.Count(LogType::Warning, "Remote image request error : HTTP/1.1 404 Not Found.") == 1; }));
     EXPECT_EQ(component->GetMaterial()->GetTexture("_MainTex"), nullptr);
     EXPECT_EQ(component->DownloadedTexture(), nullptr);
 }

@@ -35,15 +35,6 @@ protected:
     }
     void ConnectRecorder(int connection = 0) { ConnectWith("recorder()", connection); }
 
-    // Entries of the type whose message contains the text.
-    int Logged(LogType type, const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& message : log.Messages(type))
-            count += message.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
     int Count(const std::string& event) const
     {
         const std::vector<std::string> events = Events();
@@ -270,7 +261,7 @@ TEST_F(TcpClientTest, ConnectWhileConnectedGivesTheOldConnectionUpQuietly)
     EXPECT_THAT(Events(), ElementsAre("status 3", "status 1", "status 3", "status 1"));
     EXPECT_TRUE(server.WaitForPeerClosed(0));
     EXPECT_TRUE(other.WaitForConnections(1));
-    EXPECT_EQ(Logged(LogType::Log, "Connection fail"), 0);
+    EXPECT_EQ(log.CountContaining(LogType::Log, "Connection fail"), 0);
 }
 
 TEST_F(TcpClientTest, ConnectDuringAnAttemptLeavesOneAttemptInFlight)
@@ -285,7 +276,7 @@ TEST_F(TcpClientTest, ConnectDuringAnAttemptLeavesOneAttemptInFlight)
 
     // The first attempt's end is ignored: no failure is counted or logged, and no second connection is made.
     EXPECT_THAT(Events(), ElementsAre("status 3", "status 1"));
-    EXPECT_EQ(Logged(LogType::Log, "Connection fail"), 0);
+    EXPECT_EQ(log.CountContaining(LogType::Log, "Connection fail"), 0);
     EXPECT_EQ(server.Connections(), 1);
 }
 
@@ -319,8 +310,8 @@ TEST_F(TcpClientTest, LuaErrorsAreLoggedWithTracebacksAndEverythingGoesOn)
             withTraceback += entry.stackTrace.find("traceback") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(withTraceback, 1);
-    EXPECT_GE(Logged(LogType::Exception, "update broke"), 1);
-    EXPECT_GE(Logged(LogType::Exception, "status broke"), 1);
+    EXPECT_GE(log.CountContaining(LogType::Exception, "update broke"), 1);
+    EXPECT_GE(log.CountContaining(LogType::Exception, "status broke"), 1);
 }
 
 TEST_F(TcpClientTest, ClientsMadeOrDestroyedDuringTheUpdateWalkAreSafe)
