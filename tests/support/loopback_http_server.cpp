@@ -7,6 +7,15 @@
 #include <iterator>
 #include <stdexcept>
 
+#if defined(__SANITIZE_THREAD__)
+// Debian ships cpp-httplib as an uninstrumented shared library: ThreadSanitizer sees its memory calls but not its own
+// locking, and reports races between its worker threads that are not ours.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
 namespace CorvaneTest {
 
 namespace {
