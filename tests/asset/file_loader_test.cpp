@@ -41,16 +41,22 @@ protected:
         folders.shipped.Write("Config/Shipped.ini", "shipped only");
     }
 
-    // The bytes the asynchronous read handed over, once it has.
+    // The bytes the asynchronous read handed over, once it has (and a few frames more, for a second call).
     std::optional<FileBytes> ReadAsync(const std::string& path, int* calls = nullptr, bool* onMainThread = nullptr)
     {
         std::optional<FileBytes> result;
+        bool called = false;
         FileLoader::LoadFileAsync(path, [&, calls, onMainThread](std::optional<FileBytes> bytes) {
             result = std::move(bytes);
+            called = true;
             if (calls != nullptr)
                 ++*calls;
             if (onMainThread != nullptr)
                 *onMainThread = engine::Log::IsMainThread();
+        });
+        StepUntil([&] {
+            engine::ThreadPool::Drain();
+            return called;
         });
         SettleReads();
         return result;
@@ -152,14 +158,11 @@ TEST_F(FileLoaderTest, AFolderIsNoFileForAnyOperation)
 }
 
 // On Android shipped files are read by HTTP GET: a loopback server serving the shipped folder stands for the package.
-class FileLoaderHttpTest : public AssetWorld {
+class FileLoaderHttpTest : public FileLoaderTest {
 protected:
     FileLoaderHttpTest()
     {
-        StartServiceObject();
         folders.shipped.Write("Config/Shipped.ini", "shipped over http");
-        folders.shipped.Write("Config/Both.ini", "shipped");
-        folders.persistent.Write("Config/Both.ini", "persistent");
         // The shipped folder is the server's root.
         server.ServeFolder(folders.shipped.Path());
         engine::Application::SetPlatform(engine::Platform::Android);
@@ -168,24 +171,11 @@ protected:
 
     ~FileLoaderHttpTest() override { engine::Application::SetPlatform(engine::Platform::Linux); }
 
-    std::optional<FileBytes> ReadAsync(const std::string& path, int& calls)
-    {
-        std::optional<FileBytes> result;
-        FileLoader::LoadFileAsync(path, [&](std::optional<FileBytes> bytes) {
-            result = std::move(bytes);
-            ++calls;
-        });
-        StepUntil([&] { return calls > 0; });
-        StepFor(std::chrono::milliseconds(20));
-        return result;
-    }
-
     LoopbackHttpServer server;
 };
 
 TEST_F(FileLoaderHttpTest, ABlockingReadGetsTheShippedCopyOverHttp)
 {
-
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Shipped.ini", false)), "shipped over http");
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", false)), "shipped");
     EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", true)), "persistent");
@@ -195,7 +185,6 @@ TEST_F(FileLoaderHttpTest, ABlockingReadGetsTheShippedCopyOverHttp)
 
 TEST_F(FileLoaderHttpTest, AFailedBlockingReadIsTheMissingFileError)
 {
-
     try {
         FileLoader::LoadFileSync("Config/None.ini", false);
         ADD_FAILURE() << "no error";
@@ -211,14 +200,12 @@ TEST_F(FileLoaderHttpTest, AFailedBlockingReadIsTheMissingFileError)
 TEST_F(FileLoaderHttpTest, AnAsynchronousReadGetsTheShippedCopyInALaterFrame)
 {
     int calls = 0;
+    bool onMainThread = false;
 
-    const std::optional<FileBytes> shipped = ReadAsync("Config/Shipped.ini", calls);
-    ASSERT_TRUE(shipped.has_value());
-    EXPECT_EQ(std::string(shipped->begin(), shipped->end()), "shipped over http");
+    EXPECT_EQ(Text(ReadAsync("Config/Shipped.ini", &calls, &onMainThread)), "shipped over http");
     EXPECT_EQ(calls, 1);
-    int persistentCalls = 0;
-    const std::optional<FileBytes> persistent = ReadAsync("Config/Both.ini", persistentCalls);
-    EXPECT_EQ(std::string(persistent->begin(), persistent->end()), "persistent");
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(Text(ReadAsync("Config/Both.ini")), "persistent");
     EXPECT_EQ(server.Hits("/Config/Both.ini"), 0);
 }
 
@@ -226,7 +213,7 @@ TEST_F(FileLoaderHttpTest, AFailedAsynchronousReadLogsAndHandsOverNull)
 {
     int calls = 0;
 
-    EXPECT_EQ(ReadAsync("Config/None.ini", calls), std::nullopt);
+    EXPECT_EQ(Text(ReadAsync("Config/None.ini", &calls)), "<null>");
 
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(m_log.Count(engine::LogType::Error,
