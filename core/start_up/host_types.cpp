@@ -25,6 +25,10 @@ void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
 void RegisterLuaGlobalEvent(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
+void RegisterAutoReconnectTcpClient(interop::State& lua);
+void RegisterHttpFileRequest(interop::State& lua);
+void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
+void RegisterMaterialRemoteTextureAssetAssignment(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -52,6 +56,10 @@ void RegisterHostTypes(interop::State& state)
     RegisterLuaBinding(state);
     RegisterLuaGlobalEvent(state);
     RegisterLuaBindingEvents(state);
+    RegisterAutoReconnectTcpClient(state);
+    RegisterHttpFileRequest(state);
+    RegisterImageRemoteSpriteAssetAssignment(state);
+    RegisterMaterialRemoteTextureAssetAssignment(state);
 }
 
 } // namespace Corvane

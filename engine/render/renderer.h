@@ -5,6 +5,8 @@
 #include "engine/assets/material.h"
 #include "engine/component.h"
 
+#include <memory>
+
 namespace engine {
 
 class Renderer : public Component {
@@ -15,6 +17,10 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     Material* GetSharedMaterial() const { return m_sharedMaterial.Get(); }
     void SetSharedMaterial(Material* material) { m_sharedMaterial = Ref<Material>(material); }
+    // The renderer's own material: on first use a copy of the shared one (a new default material when there is
+    // none), which then becomes the shared one too, so other renderers sharing the original are untouched. The
+    // renderer owns the copy. Once another shared material is set, the next call copies that one instead.
+    Material* GetMaterial();
 
     // "sharedMaterial"; "enabled" is the component's own flag in documents.
     static void Reflect(FieldList<Renderer>& fields);
@@ -25,6 +31,7 @@ protected:
 private:
     bool m_enabled = true;
     Ref<Material> m_sharedMaterial;
+    std::unique_ptr<Material> m_ownMaterial;
 };
 
 } // namespace engine

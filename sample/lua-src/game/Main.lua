@@ -1,4 +1,6 @@
--- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, then quits.
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, talks to a game
+-- server when the settings name one, then quits.
+local Network = require "game.Network"
 local TickService = require "game.TickService"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
@@ -62,6 +64,7 @@ function Main.Start()
     readItems()
     countRun()
     showBadge()
+    Network.Start()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
@@ -75,6 +78,7 @@ function Main.Start()
 end
 
 function Main.Stop()
+    Network.Stop()
     print("sample game stops after", TickService.frame, "frames")
 end
 
