@@ -136,6 +136,18 @@ Scene* SceneManager::GetSceneAt(std::size_t index)
     return index < world.scenes.size() ? world.scenes[index].get() : nullptr;
 }
 
+std::vector<Scene*> SceneManager::GetAllScenes()
+{
+    World& world = GetWorld();
+    std::vector<Scene*> scenes;
+    scenes.reserve(world.scenes.size() + 1);
+    for (const std::unique_ptr<Scene>& scene : world.scenes)
+        scenes.push_back(scene.get());
+    if (world.dontDestroyOnLoad)
+        scenes.push_back(world.dontDestroyOnLoad.get());
+    return scenes;
+}
+
 Scene& SceneManager::GetDontDestroyOnLoadScene()
 {
     World& world = GetWorld();

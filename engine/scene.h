@@ -62,6 +62,9 @@ public:
     // Loaded scenes in load order, without the surviving one.
     static std::size_t GetSceneCount();
     static Scene* GetSceneAt(std::size_t index);
+    // Every loaded scene in load order, then the surviving one when it has been made: the order in which scenes are
+    // walked for lookups and drawn.
+    static std::vector<Scene*> GetAllScenes();
     // The scene of the objects given to Object::DontDestroyOnLoad, created on first use; named "DontDestroyOnLoad".
     static Scene& GetDontDestroyOnLoadScene();
     // Moves a live root object (with its subtree) into a loaded scene, e.g. out of the surviving one. False, with an
