@@ -2,6 +2,8 @@
 #include "engine_lua/engine_lifetime.h"
 #include "engine_lua/engine_types_lua.h"
 
+#include "engine/built_in/built_in_types.h"
+#include "engine/documents/type_registry.h"
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/material.h"
@@ -13,6 +15,10 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+
+#include <string_view>
+#include <typeindex>
+#include <vector>
 
 namespace Corvane {
 
@@ -57,7 +63,22 @@ void RegisterEngineObjects(interop::State& lua)
                   "go.activeInHierarchy: true when it and every ancestor are active")
         .Property("layer", &GameObject::GetLayer, &GameObject::SetLayer, "go.layer: its layer number")
         .Method("SetActive", &GameObject::SetActive,
-                "go:SetActive(active): sets activeSelf; activeInHierarchy of it and its descendants follows");
+                "go:SetActive(active): sets activeSelf; activeInHierarchy of it and its descendants follows")
+        .Method("GetComponent",
+                [](const GameObject& go, std::string_view typeName) -> Component* {
+                    engine::RegisterBuiltInTypes();
+                    const engine::ComponentType* type = engine::ComponentTypes::Find(typeName);
+                    if (!type)
+                        return nullptr;
+                    for (Component* component : go.GetComponents<Component>()) {
+                        const Component& candidate = *component;
+                        if (std::type_index(typeid(candidate)) == type->Type())
+                            return component;
+                    }
+                    return nullptr;
+                },
+                "c = go:GetComponent(typeName): its first component of the class documents name typeName "
+                "(\"MeshRenderer\", \"SceneArrangement\", ...); nil when it has none or no class has that name");
 
     interop::Class<Component, Object>(lua, "Engine.Component", "a part of a game object, owned by it")
         .Property("gameObject", &Component::GetGameObject, "c.gameObject: the object it belongs to")
@@ -97,7 +118,15 @@ void RegisterEngineObjects(interop::State& lua)
     interop::Class<engine::Scene, Object>(lua, "Engine.Scene", "a loaded scene of the engine")
         .Property("rootCount", [](const engine::Scene& scene) { return static_cast<lua_Integer>(scene.GetRootCount()); },
                   "scene.rootCount: the number of its root objects")
-        .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded: false once it is unloaded");
+        .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded: false once it is unloaded")
+        .Method("GetRootGameObject",
+                [](const engine::Scene& scene, lua_Integer index) -> GameObject* {
+                    const std::vector<GameObject*> roots = scene.GetRootGameObjects();
+                    return index >= 0 && static_cast<std::size_t>(index) < roots.size()
+                        ? roots[static_cast<std::size_t>(index)]
+                        : nullptr;
+                },
+                "go = scene:GetRootGameObject(index): its root object at index, from 0; nil outside 0..rootCount-1");
 
     interop::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
         .Property("text", &engine::TextAsset::GetText,

@@ -22,6 +22,10 @@ void RegisterSceneInstance(interop::State& lua);
 void RegisterConfigUtil(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
+void RegisterCullMethod(interop::State& lua);
+void RegisterSpatialAbstract(interop::State& lua);
+void RegisterSceneArrangement(interop::State& lua);
+void RegisterSceneLoadManager(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -29,6 +33,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEngineMath(state);
     RegisterEngineObjects(state);
     RegisterEngineApplication(state);
+    RegisterEngineRender(state);
 
     RegisterGameSystemSetting(state);
     RegisterFileStorage(state);
@@ -44,6 +49,10 @@ void RegisterHostTypes(interop::State& state)
     RegisterConfigUtil(state);
     RegisterEventInstance(state);
     RegisterAchievement(state);
+    RegisterCullMethod(state);
+    RegisterSpatialAbstract(state);
+    RegisterSceneArrangement(state);
+    RegisterSceneLoadManager(state);
 }
 
 } // namespace Corvane
