@@ -3,6 +3,8 @@
 #include "engine_lua/engine_types_lua.h"
 
 #include "engine/math.h"
+#include "engine/pipeline/renderer_data.h"
+#include "engine/pipeline/renderer_feature.h"
 #include "engine/pipeline/volume.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_record.h"
@@ -59,6 +61,17 @@ void RegisterEngineRender(interop::State& lua)
 
     interop::Class<engine::Volume, engine::Component>(lua, "Engine.Volume",
                                                       "a post-processing volume with its profile of components");
+    interop::Class<engine::VolumeProfile, engine::Object>(lua, "Engine.VolumeProfile",
+                                                          "an ordered list of post-processing volume components");
+
+    interop::Class<engine::RendererFeature, engine::Object>(lua, "Engine.RendererFeature",
+                                                            "a feature of a renderer of the render pipeline")
+        .Property("isActive", &engine::RendererFeature::IsActive, &engine::RendererFeature::SetActive,
+                  "feature.isActive: an inactive feature adds no passes");
+    interop::Class<engine::RendererData, engine::Object>(lua, "Engine.RendererData",
+                                                         "the settings of one renderer of the render pipeline")
+        .Method("FindFeature", &engine::RendererData::FindFeature,
+                "feature = data:FindFeature(name): its first feature of that name; nil when it has none");
 
     interop::Namespace(lua, "Engine.DrawRecord")
         .Function("DrawCount", [] { return static_cast<lua_Integer>(engine::DrawRecorder::Last().draws.size()); },

@@ -14,7 +14,8 @@ void RegisterEngineMath(interop::State& lua);
 void RegisterEngineObjects(interop::State& lua);
 // Engine.Application, Engine.AsyncOperation, Engine.Screen, Engine.Time.
 void RegisterEngineApplication(interop::State& lua);
-// Engine.Vector4, Engine.Bounds, Engine.Camera, Engine.Volume, Engine.DrawRecord (what the last frame drew).
+// Engine.Vector4, Engine.Bounds, Engine.Camera, Engine.Volume, Engine.RendererData, Engine.RendererFeature,
+// Engine.DrawRecord (what the last frame drew).
 void RegisterEngineRender(interop::State& lua);
 
 } // namespace Corvane

@@ -26,6 +26,8 @@ void RegisterCullMethod(interop::State& lua);
 void RegisterSpatialAbstract(interop::State& lua);
 void RegisterSceneArrangement(interop::State& lua);
 void RegisterSceneLoadManager(interop::State& lua);
+void RegisterRenderFeatureService(interop::State& lua);
+void RegisterBoxBlurRenderer(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -53,6 +55,8 @@ void RegisterHostTypes(interop::State& state)
     RegisterSpatialAbstract(state);
     RegisterSceneArrangement(state);
     RegisterSceneLoadManager(state);
+    RegisterRenderFeatureService(state);
+    RegisterBoxBlurRenderer(state);
 }
 
 } // namespace Corvane

@@ -7,6 +7,8 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "render/render_feature_types.h"
+#include "scene/scene_component_types.h"
 
 #include "engine/application.h"
 #include "engine/tween_engine.h"
@@ -20,8 +22,10 @@ using Common::HostServiceManager;
 void StaticServiceInitializer::OnInitAssembliesLoaded()
 {
     HostServiceManager::Initialize();
-    // Data assets that documents may name, beside the asset layer's own types.
+    // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    SceneManagement::RegisterSceneComponentTypes();
+    Render::RegisterRenderFeatureTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
