@@ -1,5 +1,7 @@
--- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, then quits.
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, walks through a
+-- 3D garden whose static meshes the host culls and batches, then quits.
 local TickService = require "game.TickService"
+local Garden = require "game.Garden"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
 local FileStorage = LocalStorage.FileStorage
@@ -62,6 +64,7 @@ function Main.Start()
     readItems()
     countRun()
     showBadge()
+    Garden.Start()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
