@@ -19,7 +19,7 @@ void DrawMatrixBuildSingleJob::Execute()
 {
     for (const DrawInstance& instance : m_instances.AsSpan()) {
         if (instance.Visible)
-            m_visibleInstances.Add(instance.World);
+            m_visibleInstances.AddNoResize(instance.World);
     }
 }
 

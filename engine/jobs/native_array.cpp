@@ -12,4 +12,9 @@ void ThrowNativeIndex(std::size_t index, std::size_t length)
 
 void ThrowNativeDisposed() { throw std::out_of_range("The native container has been disposed."); }
 
+void ThrowNativeFull(std::size_t capacity)
+{
+    throw std::out_of_range(fmt::format("The native list is full: its room is {0} elements.", capacity));
+}
+
 } // namespace engine::detail

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 namespace engine {
 
@@ -19,6 +18,7 @@ enum class Allocator { Temp, TempJob, Persistent };
 namespace detail {
 [[noreturn]] void ThrowNativeIndex(std::size_t index, std::size_t length);
 [[noreturn]] void ThrowNativeDisposed();
+[[noreturn]] void ThrowNativeFull(std::size_t capacity);
 } // namespace detail
 
 // A fixed-length array of plain structures. Elements are read and written in place; an index outside the array
@@ -70,47 +70,53 @@ private:
     std::size_t m_length = 0;
 };
 
-// A list with room for a number of elements, made once. Add within that room allocates nothing; beyond it the list
-// grows like a vector. Clear keeps the room.
+// A list with a fixed room, made once: adding never reallocates, so a job that fills one never allocates. Adding to
+// a full list throws std::out_of_range. Clear keeps the room. Move-only.
 template <typename T>
 class NativeList {
     static_assert(std::is_trivially_copyable_v<T>, "native containers hold plain structures");
 
 public:
     NativeList() = default;
-    NativeList(std::size_t capacity, Allocator) : m_created(true) { m_items.reserve(capacity); }
+    NativeList(std::size_t capacity, Allocator)
+        : m_items(std::make_unique_for_overwrite<T[]>(capacity)), m_capacity(capacity), m_created(true)
+    {
+    }
     NativeList(NativeList&&) noexcept = default;
     NativeList& operator=(NativeList&&) noexcept = default;
 
     bool IsCreated() const { return m_created; }
-    std::size_t Length() const { return m_items.size(); }
-    std::size_t Capacity() const { return m_items.capacity(); }
+    std::size_t Length() const { return m_length; }
+    std::size_t Capacity() const { return m_capacity; }
 
-    void Add(const T& item)
+    void AddNoResize(const T& item)
     {
-        if (!m_created)
-            detail::ThrowNativeDisposed();
-        m_items.push_back(item);
+        if (m_length == m_capacity)
+            m_created ? detail::ThrowNativeFull(m_capacity) : detail::ThrowNativeDisposed();
+        m_items[m_length++] = item;
     }
-    void Clear() { m_items.clear(); }
+    void Clear() { m_length = 0; }
 
     const T& operator[](std::size_t index) const
     {
-        if (index >= m_items.size())
-            detail::ThrowNativeIndex(index, m_items.size());
+        if (index >= m_length)
+            detail::ThrowNativeIndex(index, m_length);
         return m_items[index];
     }
-    std::span<const T> AsSpan() const { return std::span<const T>(m_items); }
+    std::span<const T> AsSpan() const { return std::span<const T>(m_items.get(), m_length); }
 
     void Dispose()
     {
-        m_items.clear();
-        m_items.shrink_to_fit();
+        m_items.reset();
+        m_length = 0;
+        m_capacity = 0;
         m_created = false;
     }
 
 private:
-    std::vector<T> m_items;
+    std::unique_ptr<T[]> m_items;
+    std::size_t m_length = 0;
+    std::size_t m_capacity = 0;
     bool m_created = false;
 };
 

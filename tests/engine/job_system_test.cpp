@@ -121,18 +121,18 @@ TEST(NativeContainerTest, ArraysAndListsRefuseIndexesOutsideThemAndAccessAfterDi
     EXPECT_TRUE(array.AsSpan().empty());
 
     engine::NativeList<int> list(2, engine::Allocator::Persistent);
-    const std::size_t room = list.Capacity();
-    list.Add(7);
-    list.Add(8);
-    EXPECT_EQ(list.Capacity(), room); // within its room nothing is allocated
+    list.AddNoResize(7);
+    list.AddNoResize(8);
     EXPECT_EQ(list[1], 8);
     EXPECT_THROW((void)list[2], std::out_of_range);
+    EXPECT_THROW(list.AddNoResize(9), std::out_of_range); // its room is fixed
+    EXPECT_EQ(list.Length(), 2u);
     list.Clear();
     EXPECT_EQ(list.Length(), 0u);
-    EXPECT_EQ(list.Capacity(), room);
+    EXPECT_EQ(list.Capacity(), 2u);
     list.Dispose();
     EXPECT_FALSE(list.IsCreated());
-    EXPECT_THROW(list.Add(1), std::out_of_range);
+    EXPECT_THROW(list.AddNoResize(1), std::out_of_range);
 }
 
 } // namespace
