@@ -1,6 +1,8 @@
 // `corvane api-doc`: writes the Lua API reference of every host registration as Markdown.
 #include "app/api_doc_command.h"
 
+#include "app/exit_status.h"
+
 #include "app/lua_api_markdown.h"
 
 #include "core/start_up/host_types.h"
@@ -27,13 +29,13 @@ int ApiDoc(const std::filesystem::path& target, std::ostream& out, std::ostream&
         file.close();
         if (!file) {
             err << "corvane: cannot write " << target.string() << '\n';
-            return 1;
+            return EXIT_BAD_INPUT;
         }
         out << "Wrote the Lua API reference (" << lua.Docs().size() << " entries) to " << target.string() << '\n';
-        return 0;
+        return EXIT_OK;
     } catch (const std::exception& exception) {
         err << "corvane: cannot write the Lua API reference to " << target.string() << ": " << exception.what() << '\n';
-        return 1;
+        return EXIT_BAD_INPUT;
     }
 }
 

@@ -7,10 +7,7 @@
 
 namespace Corvane::App {
 
-// Exit code of a command line that names no valid command.
-constexpr int EXIT_USAGE = 2;
-
-// `args` without the program name. Returns the process exit code.
+// `args` without the program name. Returns the process exit status (app/exit_status.h).
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 } // namespace Corvane::App

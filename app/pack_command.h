@@ -6,7 +6,7 @@
 
 namespace Corvane::App {
 
-// Returns the process exit code; what went wrong goes to `err`.
+// Returns the process exit status (app/exit_status.h); what went wrong goes to `err`.
 int Pack(const std::filesystem::path& sourceFolder, const std::filesystem::path& archivePath, std::ostream& out,
          std::ostream& err);
 

@@ -1,9 +1,12 @@
 // `corvane play`: boots a game folder through the engine's load stages, runs frames, then quits.
 #include "app/play_command.h"
 
+#include "app/exit_status.h"
 #include "app/first_scene.h"
+#include "app/stop_signals.h"
 
 #include "core/game_info.h"
+#include "core/relative_path.h"
 #include "core/start_up/static_service_initializer.h"
 
 #include "engine/application.h"
@@ -15,7 +18,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <ostream>
@@ -29,15 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float FALLBACK_FRAME_RATE = 60.0f;
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-// The first Ctrl-C asks the game to quit, so the teardown still runs; a second one ends the process at once.
-void OnInterrupt(int signal)
-{
-    g_interrupted = 1;
-    std::signal(signal, SIG_DFL);
-}
 
 template <typename T>
 std::optional<T> ParseWhole(const std::string& text)
@@ -67,6 +60,9 @@ GameInfo LoadGame(const fs::path& folder)
     if (!fs::is_regular_file(folder / "Config" / "SystemSetting.ini", error))
         throw std::runtime_error(
             fmt::format("{0} has no settings file Config/SystemSetting.ini", folder.string()));
+    if (!Common::IsConfinedRelativePath(game.firstScene) || !fs::is_regular_file(folder / game.firstScene, error))
+        throw std::runtime_error(fmt::format("{0} has no first scene \"{1}\" (\"firstScene\" of its game.json)",
+                                             folder.string(), game.firstScene));
     return game;
 }
 
@@ -100,20 +96,22 @@ float DefaultDeltaTime()
     return 1.0f / (rate > 0 ? static_cast<float>(rate) : FALLBACK_FRAME_RATE);
 }
 
-void RunFrames(const PlayOptions& options)
+bool StartUpFailed(const engine::Ref<Game::AppStartUp>& startUp)
 {
-    g_interrupted = 0;
-    const auto previousInt = std::signal(SIGINT, &OnInterrupt);
-    const auto previousTerm = std::signal(SIGTERM, &OnInterrupt);
+    return startUp && startUp->Outcome() == Game::StartUpOutcome::Failed;
+}
+
+// Until the game quits, the frame count is reached, a stop signal came or the start-up failed: a game whose Lua
+// program did not start would only run empty frames.
+void RunFrames(const PlayOptions& options, const engine::Ref<Game::AppStartUp>& startUp)
+{
     for (std::int64_t frame = 0; engine::Engine::IsRunning() && (!options.frames || frame < *options.frames);
          ++frame) {
-        if (g_interrupted)
+        if (StopSignals::Received() != 0 || StartUpFailed(startUp))
             engine::Application::Quit();
         // Read every frame: the game may change its target frame rate.
         engine::Engine::Step(options.deltaTime.value_or(DefaultDeltaTime()));
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
 }
 
 } // namespace
@@ -180,19 +178,29 @@ int Play(const PlayOptions& options, std::ostream& err)
         const fs::path persistent = PreparePersistentFolder(options, game);
         SetUpApplication(options.gameFolder, persistent, game);
         engine::Log::SetStdoutSink(true);
+        const StopSignals signals;
+        engine::Ref<Game::AppStartUp> startUp;
+        bool startUpFailed = false;
+        // Read at the teardown, before the first scene's objects are gone: the start-up may fail in the last frame.
+        const engine::CallbackToken outcome =
+            engine::Application::Quitting().Add([&] { startUpFailed = StartUpFailed(startUp); });
         // Subscribed before the registry's teardown, so pending saves finish while the services that log their
         // failures still stand.
-        engine::Application::Quitting().Add([] { engine::ThreadPool::Drain(); });
+        const engine::CallbackToken drain = engine::Application::Quitting().Add([] { engine::ThreadPool::Drain(); });
         StaticServiceInitializer::RegisterHooks();
-        engine::Engine::Boot(FirstSceneBootOptions(game));
-        RunFrames(options);
+        engine::Engine::Boot(FirstSceneBootOptions(game, startUp));
+        RunFrames(options, startUp);
         engine::Engine::Shutdown();
         // What the teardown itself queued.
         engine::ThreadPool::Drain();
-        return 0;
+        engine::Application::Quitting().Remove(outcome);
+        engine::Application::Quitting().Remove(drain);
+        if (const int signal = StopSignals::Received())
+            return EXIT_SIGNAL_BASE + signal;
+        return startUpFailed ? EXIT_NOT_STARTED : EXIT_OK;
     } catch (const std::exception& exception) {
         err << "corvane: " << exception.what() << '\n';
-        return 1;
+        return EXIT_BAD_INPUT;
     }
 }
 

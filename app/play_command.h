@@ -31,7 +31,8 @@ PlayArguments ParsePlayArguments(std::span<const std::string> args);
 // absolute. Throws std::runtime_error when no home folder is known or the identifier is not one plain folder name.
 std::filesystem::path DefaultPersistentFolder(std::string_view identifier);
 
-// Plays the game and returns the process exit code. A bad game folder is reported on `err` before anything runs.
+// Plays the game and returns the process exit status (app/exit_status.h). A bad game folder is reported on `err`
+// before anything runs; a Lua program that did not start, or a stop signal, ends the run with its teardown.
 int Play(const PlayOptions& options, std::ostream& err);
 
 } // namespace Corvane::App

@@ -18,9 +18,10 @@ void RegisterAssetAsyncLoadHandle(interop::State& lua)
         .Property("Progress", &AssetAsyncLoadHandle::Progress, "handle.Progress: how far the load is, 0..1")
         .Property("Cancel", &AssetAsyncLoadHandle::Cancel, &AssetAsyncLoadHandle::SetCancel,
                   "handle.Cancel: set before completion, the load completes without OnComplete and counts nothing")
-        .Method("Result", &AssetAsyncLoadHandle::Result,
-                "ref = handle:Result(): a new Corvane.Asset.AssetReference holding one count (Dispose it); its getters "
-                "give nil for a failed load; raises \"Dont request result before load process is done.\" before IsDone")
+        .Property("Result", &AssetAsyncLoadHandle::Result,
+                  "ref = handle.Result: each read a new Corvane.Asset.AssetReference holding one count (Dispose each); "
+                  "its getters give nil for a failed load; raises \"Dont request result before load process is "
+                  "done.\" before IsDone")
         .Event("OnComplete", &AssetAsyncLoadHandle::OnComplete,
                "handle.OnComplete:Add(fn) / :Remove(fn): fn(handle) runs once when the load completes, in a later "
                "frame, also for a failed load; an error in fn is logged and the next fn runs")

@@ -1,10 +1,12 @@
-// The asset layer's component types that game folders may name.
+// The component types that game folders may name: the asset layer's own, and the attachment points of models.
 #include "asset/asset_component_types.h"
 
 #include "asset/asset_service_managed_go.h"
 #include "asset/auto_recycle.h"
 #include "asset/icon_asset_assignment.h"
 #include "asset/sprite_asset_assignment.h"
+
+#include "core/slot_provider.h"
 
 #include "engine/documents/type_registry.h"
 
@@ -19,6 +21,7 @@ void RegisterAssetComponentTypes()
     ComponentTypes::Register<ImageSpriteAssetAssignment>("ImageSpriteAssetAssignment");
     ComponentTypes::Register<RendererSpriteAssetAssignment>("RendererSpriteAssetAssignment");
     ComponentTypes::Register<IconAssetAssignment>("IconAssetAssignment");
+    Common::SlotProvider::RegisterType();
 }
 
 } // namespace Corvane::Asset

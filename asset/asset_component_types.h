@@ -1,4 +1,5 @@
-// Registration of the asset layer's component types with the engine, so documents can name them.
+// Registration of the asset layer's component types, and of the core's that models carry, with the engine, so
+// documents can name them.
 #pragma once
 
 namespace Corvane::Asset {

@@ -44,7 +44,7 @@ AssetReference::AssetReference(const engine::CatalogHandle& completed)
 {
 }
 
-AssetReference::~AssetReference() { Dispose(); }
+AssetReference::~AssetReference() = default;
 
 std::shared_ptr<AssetReference> AssetReference::CopyOf(const std::shared_ptr<AssetReference>& source)
 {

@@ -38,7 +38,9 @@ class AssetContainer;
 class AssetInstance;
 
 // Always held through std::shared_ptr: deferred instantiation and asynchronous loads keep it alive while they run.
-// Holds at most one count, given back by Dispose or at its destruction.
+// Holds at most one count, given back only by Dispose or by taking another entry: a reference destroyed without
+// Dispose (dropped by its owner, collected from Lua) leaves its count in place, so what it held stays cached. Owners
+// that are done with a reference Dispose it.
 class AssetReference final : public IDisposable, public std::enable_shared_from_this<AssetReference> {
 public:
     class InstantiateAsyncContext;

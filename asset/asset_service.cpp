@@ -140,7 +140,7 @@ std::string AssetService::ApplyKeyRule(std::string_view path)
     return "Assets/Res/" + std::string(path);
 }
 
-bool AssetService::Exist(std::string_view path) const
+bool AssetService::Exist(const std::string& path) const
 {
     const std::string key = ApplyKeyRule(path);
     for (const auto& locator : engine::Catalog::Locators()) {
@@ -150,34 +150,34 @@ bool AssetService::Exist(std::string_view path) const
     return false;
 }
 
-std::shared_ptr<AssetReference> AssetService::Load(std::string_view path, const engine::AssetType& type)
+std::shared_ptr<AssetReference> AssetService::Load(const std::string& path, const engine::AssetType& type)
 {
     engine::CatalogHandle load = engine::Catalog::LoadAssetAsync(ApplyKeyRule(path), type);
     load.WaitForCompletion();
     return std::make_shared<AssetReference>(load, m_container);
 }
 
-std::shared_ptr<AssetAsyncLoadHandle> AssetService::LoadAsync(std::string_view path, const engine::AssetType& type)
+std::shared_ptr<AssetAsyncLoadHandle> AssetService::LoadAsync(const std::string& path, const engine::AssetType& type)
 {
     return AssetAsyncLoadHandle::Create(m_container, engine::Catalog::LoadAssetAsync(ApplyKeyRule(path), type));
 }
 
 namespace {
-engine::CatalogHandle StartSceneLoad(std::string_view path, bool additive)
+engine::CatalogHandle StartSceneLoad(const std::string& path, bool additive)
 {
     return engine::Catalog::LoadSceneAsync(path, additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single,
                                            true, 100);
 }
 } // namespace
 
-std::shared_ptr<SceneInstance> AssetService::LoadScene(std::string_view path, bool additive)
+std::shared_ptr<SceneInstance> AssetService::LoadScene(const std::string& path, bool additive)
 {
     engine::CatalogHandle load = StartSceneLoad(path, additive);
     load.WaitForCompletion();
     return SceneInstance::Create(load);
 }
 
-void AssetService::LoadSceneAsync(std::string_view path, bool additive,
+void AssetService::LoadSceneAsync(const std::string& path, bool additive,
                                   std::function<void(const std::shared_ptr<SceneInstance>&)> callback)
 {
     engine::CatalogHandle load = StartSceneLoad(path, additive);

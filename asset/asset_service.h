@@ -65,70 +65,70 @@ public:
     // "Assets/Res/" before a key that does not begin with "Assets".
     static std::string ApplyKeyRule(std::string_view path);
     // Whether a locator of the catalogue finds the key.
-    bool Exist(std::string_view path) const;
+    bool Exist(const std::string& path) const;
 
     // Blocking: the reference over the completed load (FAIL entry when it did not load).
-    std::shared_ptr<AssetReference> Load(std::string_view path, const engine::AssetType& type);
-    std::shared_ptr<AssetAsyncLoadHandle> LoadAsync(std::string_view path, const engine::AssetType& type);
+    std::shared_ptr<AssetReference> Load(const std::string& path, const engine::AssetType& type);
+    std::shared_ptr<AssetAsyncLoadHandle> LoadAsync(const std::string& path, const engine::AssetType& type);
     template <typename T>
-    std::shared_ptr<AssetReference> Load(std::string_view path)
+    std::shared_ptr<AssetReference> Load(const std::string& path)
     {
         return Load(path, engine::AssetType::Of<T>());
     }
     template <typename T>
-    std::shared_ptr<AssetAsyncLoadHandle> LoadAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadAsync(const std::string& path)
     {
         return LoadAsync(path, engine::AssetType::Of<T>());
     }
 
-    std::shared_ptr<AssetReference> LoadGameObject(std::string_view path) { return Load<engine::GameObject>(path); }
-    std::shared_ptr<AssetReference> LoadSprite(std::string_view path) { return Load<engine::Sprite>(path); }
-    std::shared_ptr<AssetReference> LoadMaterial(std::string_view path) { return Load<engine::Material>(path); }
-    std::shared_ptr<AssetReference> LoadMesh(std::string_view path) { return Load<engine::Mesh>(path); }
-    std::shared_ptr<AssetReference> LoadTexture(std::string_view path) { return Load<engine::Texture>(path); }
-    std::shared_ptr<AssetReference> LoadTextAsset(std::string_view path) { return Load<engine::TextAsset>(path); }
-    std::shared_ptr<AssetReference> LoadUnknownAsset(std::string_view path) { return Load<engine::Object>(path); }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadGameObjectAsync(std::string_view path)
+    std::shared_ptr<AssetReference> LoadGameObject(const std::string& path) { return Load<engine::GameObject>(path); }
+    std::shared_ptr<AssetReference> LoadSprite(const std::string& path) { return Load<engine::Sprite>(path); }
+    std::shared_ptr<AssetReference> LoadMaterial(const std::string& path) { return Load<engine::Material>(path); }
+    std::shared_ptr<AssetReference> LoadMesh(const std::string& path) { return Load<engine::Mesh>(path); }
+    std::shared_ptr<AssetReference> LoadTexture(const std::string& path) { return Load<engine::Texture>(path); }
+    std::shared_ptr<AssetReference> LoadTextAsset(const std::string& path) { return Load<engine::TextAsset>(path); }
+    std::shared_ptr<AssetReference> LoadUnknownAsset(const std::string& path) { return Load<engine::Object>(path); }
+    std::shared_ptr<AssetAsyncLoadHandle> LoadGameObjectAsync(const std::string& path)
     {
         return LoadAsync<engine::GameObject>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadSpriteAsync(std::string_view path) { return LoadAsync<engine::Sprite>(path); }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadMaterialAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadSpriteAsync(const std::string& path) { return LoadAsync<engine::Sprite>(path); }
+    std::shared_ptr<AssetAsyncLoadHandle> LoadMaterialAsync(const std::string& path)
     {
         return LoadAsync<engine::Material>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadMeshAsync(std::string_view path) { return LoadAsync<engine::Mesh>(path); }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadTextureAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadMeshAsync(const std::string& path) { return LoadAsync<engine::Mesh>(path); }
+    std::shared_ptr<AssetAsyncLoadHandle> LoadTextureAsync(const std::string& path)
     {
         return LoadAsync<engine::Texture>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadTextAsync(std::string_view path) { return LoadAsync<engine::TextAsset>(path); }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadShaderAsync(std::string_view path) { return LoadAsync<engine::Shader>(path); }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadSpriteAtlasAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadTextAsync(const std::string& path) { return LoadAsync<engine::TextAsset>(path); }
+    std::shared_ptr<AssetAsyncLoadHandle> LoadShaderAsync(const std::string& path) { return LoadAsync<engine::Shader>(path); }
+    std::shared_ptr<AssetAsyncLoadHandle> LoadSpriteAtlasAsync(const std::string& path)
     {
         return LoadAsync<engine::SpriteAtlas>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadAnimationClipAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadAnimationClipAsync(const std::string& path)
     {
         return LoadAsync<engine::AnimationClip>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadAnimatorControllerAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadAnimatorControllerAsync(const std::string& path)
     {
         return LoadAsync<engine::AnimatorController>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadScriptableObjectAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadScriptableObjectAsync(const std::string& path)
     {
         return LoadAsync<engine::ScriptableObject>(path);
     }
-    std::shared_ptr<AssetAsyncLoadHandle> LoadAudioClipAsync(std::string_view path)
+    std::shared_ptr<AssetAsyncLoadHandle> LoadAudioClipAsync(const std::string& path)
     {
         return LoadAsync<engine::AudioClip>(path);
     }
 
     // Scene keys are used as given. Blocking: the scene is there on return.
-    std::shared_ptr<SceneInstance> LoadScene(std::string_view path, bool additive);
+    std::shared_ptr<SceneInstance> LoadScene(const std::string& path, bool additive);
     // The callback runs after the scene result has been stored.
-    void LoadSceneAsync(std::string_view path, bool additive,
+    void LoadSceneAsync(const std::string& path, bool additive,
                         std::function<void(const std::shared_ptr<SceneInstance>&)> callback);
 
     // The one way to give back an instance made through the asset layer: its IRecyclable is told first, then it is

@@ -25,12 +25,13 @@ void RegisterAssetService(interop::State& lua)
         .Static("Get", &AssetService::Get,
                 "assets = Corvane.Asset.AssetService.Get(): the registered service; nil (error logged) when there is "
                 "none")
-        .Static("Recycle", static_cast<void (*)(engine::GameObject*)>(&AssetService::Recycle),
+        .Static("Recycle", [](engine::Ref<engine::GameObject> instance) { AssetService::Recycle(instance.Get()); },
                 "Corvane.Asset.AssetService.Recycle(instance): gives back an instance made through an asset reference: "
-                "its IRecyclable component is told, then it goes back into its pool or is destroyed; nil, objects not "
-                "made that way and a second give-back are ignored")
-        .Static("Recycle", static_cast<void (*)(engine::Component*)>(&AssetService::Recycle),
-                "Corvane.Asset.AssetService.Recycle(component): the same for the component's game object")
+                "its IRecyclable component is told, then it goes back into its pool or is destroyed; nil, a destroyed "
+                "object, objects not made that way and a second give-back are ignored")
+        .Static("Recycle", [](engine::Ref<engine::Component> component) { AssetService::Recycle(component.Get()); },
+                "Corvane.Asset.AssetService.Recycle(component): the same for the component's game object; nothing for "
+                "a destroyed component")
         .Property("PoolRootNode", &AssetService::PoolRootNode,
                   "assets.PoolRootNode: the transform of the inactive \"Pool\" root that keeps pooled instances across "
                   "scene loads; made on first use")

@@ -3,6 +3,7 @@
 
 #include "asset/asset_instance.h"
 #include "asset/asset_service.h"
+#include "asset/file_loader.h"
 #include "asset/sprite_asset_assignment.h"
 
 #include "core/text.h"
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace Corvane::Asset {
@@ -20,7 +24,27 @@ namespace Corvane::Asset {
 using Common::HostServiceManager;
 
 namespace {
+
 constexpr int LOADING_TEXTURE_SIZE = 8;
+
+// The persistent or the shipped copy is a file; a refused path or a missing file is logged as the file loader does.
+bool IconFileExists(const std::string& iconFile)
+{
+    std::string fullPath;
+    try {
+        bool underPersistent = false;
+        fullPath = FileLoader::DetermineAssetLocation(iconFile, underPersistent);
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return false;
+    }
+    std::error_code error;
+    if (std::filesystem::is_regular_file(fullPath, error))
+        return true;
+    engine::Log::Error("File not exist : " + fullPath + ".");
+    return false;
+}
+
 } // namespace
 
 // The loading handle.
@@ -116,8 +140,8 @@ std::shared_ptr<SpriteLoadingHandle> SpriteAssetService::RequestSprite(SpriteAss
 {
     AssetService& assets = AssetService::Require();
     if (sync)
-        return SpriteLoadingHandle::Create(assignment, assets.Load<engine::Sprite>(path));
-    return SpriteLoadingHandle::Create(assignment, assets.LoadAsync<engine::Sprite>(path), std::string(path));
+        return SpriteLoadingHandle::Create(assignment, assets.Load<engine::Sprite>(std::string(path)));
+    return SpriteLoadingHandle::Create(assignment, assets.LoadAsync<engine::Sprite>(std::string(path)), std::string(path));
 }
 
 void SpriteAssetService::TryApplySprite(SpriteAssetAssignment* assignment,
@@ -137,21 +161,29 @@ std::shared_ptr<PackedSprite::SpriteElement> SpriteAssetService::RequestIcon(std
         engine::Log::Error("int parse error : " + folder);
         return nullptr;
     }
-    PackedSprite* packer = PackerFor(*key);
-    return packer ? packer->Request("UI/Icon/" + path) : nullptr;
+    const std::string iconFile = "UI/Icon/" + path;
+    PackedSprite* packer = PackerFor(*key, iconFile);
+    return packer ? packer->Request(iconFile) : nullptr;
 }
 
-PackedSprite* SpriteAssetService::PackerFor(int key)
+PackedSprite* SpriteAssetService::PackerFor(int key, const std::string& iconFile)
 {
-    // A folder's number is the edge of its icons: its packer is made on first need.
-    auto found = m_packedSprites.find(key);
-    if (found == m_packedSprites.end()) {
-        std::shared_ptr<PackedSprite> packer = PackedSprite::Create(key, PACK_TEXTURE_SIZE);
-        if (!packer)
-            return nullptr;
-        found = m_packedSprites.emplace(key, std::move(packer)).first;
-    }
-    return found->second.get();
+    if (auto found = m_packedSprites.find(key); found != m_packedSprites.end())
+        return found->second.get();
+    // A folder's number is the edge of its icons. Each packer owns a whole texture, so one is made only for a
+    // folder that holds the icon asked for.
+    if (!IconFileExists(iconFile))
+        return nullptr;
+    std::shared_ptr<PackedSprite> packer = PackedSprite::Create(key, PACK_TEXTURE_SIZE);
+    if (!packer)
+        return nullptr;
+    return m_packedSprites.emplace(key, std::move(packer)).first->second.get();
+}
+
+const PackedSprite* SpriteAssetService::PackerOf(int key) const
+{
+    const auto found = m_packedSprites.find(key);
+    return found == m_packedSprites.end() ? nullptr : found->second.get();
 }
 
 void SpriteAssetService::RegisterPacker(int key, std::shared_ptr<PackedSprite> packer)

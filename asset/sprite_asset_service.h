@@ -79,10 +79,14 @@ public:
     static void TryApplySprite(SpriteAssetAssignment* assignment, const std::shared_ptr<AssetReference>& assetRef);
 
     // "<n>/<file>" is read as "UI/Icon/<n>/<file>" by packer n, whose cells are n pixels square; null when the
-    // folder is no number or no packer can be made for it.
+    // folder is no number or no packer can be made for it. A packer is made on first need, only once the icon file
+    // is known to exist (so the folder does) and only when its cells fit the packer texture: paths from Lua or from
+    // server data cannot make packers without bound.
     std::shared_ptr<PackedSprite::SpriteElement> RequestIcon(std::string path);
     // Makes `packer` the one for icons under folder `key`, replacing any made before.
     void RegisterPacker(int key, std::shared_ptr<PackedSprite> packer);
+    // The packer for folder `key`, or null when none has been made.
+    const PackedSprite* PackerOf(int key) const;
     void ApplyLoadingFx(engine::Image* image) const;
     static void ClearLoadingFx(engine::Image* image);
 
@@ -90,7 +94,7 @@ public:
     engine::Material* RotationMaterial() const { return m_rotationMat.get(); }
 
 private:
-    PackedSprite* PackerFor(int key);
+    PackedSprite* PackerFor(int key, const std::string& iconFile);
 
     std::map<int, std::shared_ptr<PackedSprite>> m_packedSprites;
     std::unique_ptr<engine::Texture2D> m_loadingTexture;

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <typeindex>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,17 +44,17 @@ T* GetOrAddComponent(const engine::Component* component)
     return GetOrAddComponent<T>(component->GetGameObject());
 }
 
-// The same for a type known only at run time, through its registration: a component of exactly that class on the
-// component's object, else a new one made by the type's factory.
+// The same for a type known only at run time, through its registration: a component of that class (or of one
+// derived from it) on the component's object, as the typed form finds, else a new one made by the type's factory.
 inline engine::Component* GetOrAddComponent(const engine::Component* component,
                                             const engine::ComponentType& componentType)
 {
     engine::GameObject* gameObject = component->GetGameObject();
-    for (engine::Component* existing : gameObject->GetComponents<engine::Component>()) {
-        const engine::Component& candidate = *existing;
-        if (std::type_index(typeid(candidate)) == componentType.Type())
-            return existing;
-    }
+    const auto isOfType = [&componentType](const engine::Component& candidate) {
+        return componentType.IsInstance(candidate);
+    };
+    if (engine::Component* existing = gameObject->GetComponent(isOfType))
+        return existing;
     return gameObject->AddComponent(componentType.Create());
 }
 

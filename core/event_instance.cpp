@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace Corvane::EventAsset {
 
 EventParam::EventParam() : AssetRef(std::make_shared<Asset::AssetReference>()) {}
@@ -24,6 +26,24 @@ EventParam& EventParam::operator=(const EventParam& other)
         Float = other.Float;
         Str = other.Str;
         AssetRef = Asset::AssetReference::CopyOf(other.AssetRef);
+        Type = other.Type;
+    }
+    return *this;
+}
+
+EventParam::EventParam(EventParam&& other)
+    : Int(other.Int), Float(other.Float), Str(std::move(other.Str)),
+      AssetRef(std::exchange(other.AssetRef, std::make_shared<Asset::AssetReference>())), Type(other.Type)
+{
+}
+
+EventParam& EventParam::operator=(EventParam&& other)
+{
+    if (this != &other) {
+        Int = other.Int;
+        Float = other.Float;
+        Str = std::move(other.Str);
+        AssetRef = std::exchange(other.AssetRef, std::make_shared<Asset::AssetReference>());
         Type = other.Type;
     }
     return *this;

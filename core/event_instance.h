@@ -24,8 +24,8 @@ public:
     // A copy names the same asset but holds no count of the original's.
     EventParam(const EventParam& other);
     EventParam& operator=(const EventParam& other);
-    EventParam(EventParam&&) noexcept = default;
-    EventParam& operator=(EventParam&&) noexcept = default;
+    EventParam(EventParam&& other);
+    EventParam& operator=(EventParam&& other);
     ~EventParam();
 
     std::int32_t Int = 0;
@@ -40,6 +40,13 @@ public:
 
     // "int", "float", "str", "assetRef", "type".
     static void Reflect(engine::FieldList<EventParam>& fields);
+
+    // Expires when this record goes (with its owner): Lua holds an owner's record by reference. Each record has its
+    // own; copies and moves never take another's.
+    std::weak_ptr<const void> LifetimeToken() const { return m_lifetime; }
+
+private:
+    std::shared_ptr<const char> m_lifetime = std::make_shared<const char>();
 };
 
 // Documents: {"type": "EventInstance", "eventName": ..., "param": {...}}.

@@ -25,6 +25,12 @@ struct interop::Stack<Corvane::EventAsset::EventParam::Value> {
     }
 };
 
+// An owner's record is held by reference: the userdata reads as destroyed once the record is gone.
+template <>
+struct interop::Lifetime<Corvane::EventAsset::EventParam> {
+    static std::weak_ptr<const void> Token(const Corvane::EventAsset::EventParam& param) { return param.LifetimeToken(); }
+};
+
 namespace Corvane {
 
 void RegisterEventInstance(interop::State& lua)
@@ -33,9 +39,7 @@ void RegisterEventInstance(interop::State& lua)
     using EventAsset::EventParam;
     using Type = EventParam::ParamType;
 
-    // A copy in Lua: changes reach an event asset by assigning it back to its Param.
-    interop::ValueClass<EventParam>(lua, "Corvane.EventAsset.EventParam",
-                                    "the typed parameter of an event asset, copied wherever it goes")
+    interop::Class<EventParam>(lua, "Corvane.EventAsset.EventParam", "the typed parameter of an event asset")
         .Constructor<>("Corvane.EventAsset.EventParam(): a parameter of type None, with an empty AssetRef")
         .Enum("ParamType",
               {{"None", Type::None}, {"Int", Type::Int}, {"Float", Type::Float}, {"String", Type::String},
@@ -56,10 +60,12 @@ void RegisterEventInstance(interop::State& lua)
                                                   "an event asset: a name and one typed parameter")
         .Property("EventName", &EventInstance::EventName, &EventInstance::SetEventName,
                   "event.EventName: the name of the game event it stands for")
-        .Property("Param", [](const EventInstance& event) { return event.Param(); }, &EventInstance::SetParam,
-                  "event.Param: a copy of its Corvane.EventAsset.EventParam; assign a parameter to change it")
+        .Property("Param", [](EventInstance& event) -> EventParam& { return event.Param(); }, &EventInstance::SetParam,
+                  "event.Param: the event's own Corvane.EventAsset.EventParam (event.Param.Int = 42 changes the "
+                  "event); assigning a parameter copies it in")
         .Property("Value", &EventInstance::Value,
-                  "event.Value: its parameter's Value (nil for None); raises for a damaged Type as Param.Value does");
+                  "event.Value (read-only): its parameter's Value (nil for None); raises for a damaged Type as "
+                  "Param.Value does");
 }
 
 } // namespace Corvane

@@ -6,8 +6,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace Corvane {
@@ -28,6 +31,34 @@ std::string RequiredText(const nlohmann::json& document, const char* member, con
     return found->get<std::string>();
 }
 
+// "line 3, column 14" of the byte the parser read last (counted from 1; one past the text is its end).
+std::string Position(const std::string& text, std::size_t byte)
+{
+    const std::string_view before(text.data(), std::min(byte > 0 ? byte - 1 : 0, text.size()));
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    return fmt::format("line {0}, column {1}", 1 + std::ranges::count(before, '\n'), before.size() - lineStart + 1);
+}
+
+// The parser's own reason, without its own position prefix.
+std::string_view Reason(const nlohmann::json::parse_error& error)
+{
+    const std::string_view what = error.what();
+    const std::size_t column = what.find("column ");
+    const std::size_t colon = column == std::string_view::npos ? column : what.find(": ", column);
+    return colon == std::string_view::npos ? what : what.substr(colon + 2);
+}
+
+nlohmann::json ParseDescription(const std::string& text, const std::string& path)
+{
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw std::runtime_error(fmt::format("{0}: {1}: the game description is not JSON: {2}", path,
+                                             Position(text, error.byte), Reason(error)));
+    }
+}
+
 } // namespace
 
 GameInfo GameInfo::Load(const std::string& path)
@@ -35,8 +66,9 @@ GameInfo GameInfo::Load(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error(fmt::format("{0}: the game description cannot be opened.", path));
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const nlohmann::json document = ParseDescription(text, path);
+    if (!document.is_object())
         throw std::runtime_error(fmt::format("{0}: the game description is not a JSON object.", path));
 
     GameInfo info;

@@ -92,6 +92,7 @@ void EmptySlot(int index, const std::shared_ptr<IService>& service)
     std::shared_ptr<IService>& slot = GetRegistry().m_services[static_cast<std::size_t>(index)];
     if (slot == service)
         slot.reset();
+    HostServiceManager::ServiceRemoved().Invoke(*service);
 }
 
 } // namespace
@@ -173,6 +174,12 @@ void HostServiceManager::Shutdown()
 bool HostServiceManager::Initialized() { return GetRegistry().m_initialized; }
 
 HostServiceManager* HostServiceManager::Instance() { return GetRegistry().m_instance.Get(); }
+
+engine::Event<IService&>& HostServiceManager::ServiceRemoved()
+{
+    static engine::Event<IService&> removed;
+    return removed;
+}
 
 IService* HostServiceManager::ServiceAt(int index, bool logEmpty)
 {

@@ -5,6 +5,7 @@
 #include "core/i_service.h"
 
 #include "engine/behaviour.h"
+#include "engine/event.h"
 
 #include <fmt/format.h>
 
@@ -84,6 +85,9 @@ public:
     static bool Initialized();
     // The registry component on the service object; null until that object exists and after it is gone.
     static HostServiceManager* Instance();
+    // Raised for each service right after it left its slot (destroyed, or failed to be), so that whoever handed it
+    // out by plain pointer (the Lua environment) can forget it.
+    static engine::Event<IService&>& ServiceRemoved();
 
 protected:
     void Update() override;

@@ -9,6 +9,13 @@
 
 namespace engine {
 
+namespace {
+
+// Counts the calls that reached the default OnAnimatorMove, so the animator can tell an override from it.
+int g_defaultAnimatorMoves = 0;
+
+} // namespace
+
 Behaviour::Behaviour() = default;
 
 Behaviour::~Behaviour() = default;
@@ -60,6 +67,8 @@ void Behaviour::Refresh()
         Guarded([this] { OnDisable(); });
     }
 }
+
+void Behaviour::OnAnimatorMove() { ++g_defaultAnimatorMoves; }
 
 void Behaviour::MarkBehaviourDestroyed()
 {
@@ -117,6 +126,52 @@ void BehaviourAccess::CallStart(Behaviour& behaviour)
 void BehaviourAccess::CallOnTransformChildrenChanged(Behaviour& behaviour)
 {
     Guarded([&behaviour] { behaviour.OnTransformChildrenChanged(); });
+}
+
+void BehaviourAccess::CallOnTransformParentChanged(Behaviour& behaviour)
+{
+    Guarded([&behaviour] { behaviour.OnTransformParentChanged(); });
+}
+
+void BehaviourAccess::CallOnCollision(Behaviour& behaviour, ContactPhase phase, const Collision& collision)
+{
+    Guarded([&] {
+        switch (phase) {
+        case ContactPhase::Enter: behaviour.OnCollisionEnter(collision); break;
+        case ContactPhase::Stay: behaviour.OnCollisionStay(collision); break;
+        case ContactPhase::Exit: behaviour.OnCollisionExit(collision); break;
+        }
+    });
+}
+
+void BehaviourAccess::CallOnTrigger(Behaviour& behaviour, ContactPhase phase, Collider& other)
+{
+    Guarded([&] {
+        switch (phase) {
+        case ContactPhase::Enter: behaviour.OnTriggerEnter(other); break;
+        case ContactPhase::Stay: behaviour.OnTriggerStay(other); break;
+        case ContactPhase::Exit: behaviour.OnTriggerExit(other); break;
+        }
+    });
+}
+
+bool BehaviourAccess::CallOnAnimatorMove(Behaviour& behaviour)
+{
+    const int before = g_defaultAnimatorMoves;
+    Guarded([&behaviour] { behaviour.OnAnimatorMove(); });
+    return g_defaultAnimatorMoves == before;
+}
+
+void BehaviourAccess::CallOnAnimatorIK(Behaviour& behaviour, int layerIndex)
+{
+    Guarded([&] { behaviour.OnAnimatorIK(layerIndex); });
+}
+
+bool BehaviourAccess::CallOnAnimationEvent(Behaviour& behaviour, const AnimationEvent& event)
+{
+    bool taken = false;
+    Guarded([&] { taken = behaviour.OnAnimationEvent(event); });
+    return taken;
 }
 
 // The two hot loops of the frame: flat, in creation order, no allocation. Items appended during a pass wait for the

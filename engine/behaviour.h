@@ -10,6 +10,10 @@
 
 namespace engine {
 
+class Collider;
+class Collision;
+struct AnimationEvent;
+
 namespace detail {
 struct BehaviourAccess;
 }
@@ -37,6 +41,8 @@ protected:
     // Start: once, in the first frame step after the first OnEnable, before the first Update.
     // OnDestroy: once, at the teardown of a behaviour that woke.
     // OnTransformChildrenChanged: while enabled and active, when a child is added, removed or reordered.
+    // OnTransformParentChanged: while enabled and active, on the moved object and its descendants after SetParent
+    // gave it another parent (after the parents' OnTransformChildrenChanged).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -45,6 +51,25 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTransformChildrenChanged() {}
+    virtual void OnTransformParentChanged() {}
+
+    // Physics (physics/), at the end of frame step 3, on the objects of both colliders: a contact that began, goes
+    // on or ended since the last physics step. Collisions between solid colliders, triggers when either is one.
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+
+    // The animator (animation/) of this object, in frame step 6. OnAnimatorMove: after the animator advanced; a
+    // behaviour that overrides it takes over the root motion (the animator then leaves the transform alone).
+    // OnAnimatorIK: once per layer that has an IK pass.
+    virtual void OnAnimatorMove();
+    virtual void OnAnimatorIK(int layerIndex) {}
+    // An event of a playing clip. True when this behaviour has a function of the event's name (the animator warns
+    // when no behaviour of the object takes an event).
+    virtual bool OnAnimationEvent(const AnimationEvent& event) { return false; }
 
     void OnDestroyRequested(bool immediate) override;
     void OnTearDown() override;

@@ -19,6 +19,7 @@ struct RunState {
     bool shutDown = false;
     bool shutdownRequested = false;
     Event<> pumps;
+    Event<> physics;
     Event<> animations;
     Event<> renders;
 };
@@ -84,6 +85,7 @@ void Engine::Step(float deltaTime)
         state.pumps.Invoke();                        // 2
         Log::DeliverMainThreadEntries();
         detail::RunStartPass();                      // 3
+        state.physics.Invoke();                      //   and physics
         detail::BehaviourAccess::RunUpdatePass();    // 4
         detail::ResumeRoutines();                    // 5
         state.animations.Invoke();                   // 6
@@ -122,6 +124,10 @@ bool Engine::IsInFrame() { return State().inFrame; }
 CallbackToken Engine::AddPump(std::function<void()> callback) { return State().pumps.Add(std::move(callback)); }
 
 bool Engine::RemovePump(CallbackToken token) { return State().pumps.Remove(token); }
+
+CallbackToken Engine::AddPhysics(std::function<void()> callback) { return State().physics.Add(std::move(callback)); }
+
+bool Engine::RemovePhysics(CallbackToken token) { return State().physics.Remove(token); }
 
 CallbackToken Engine::AddAnimation(std::function<void()> callback)
 {

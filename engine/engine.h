@@ -21,7 +21,7 @@ public:
     // first scene, then runs the AfterSceneLoad hooks. Throws std::logic_error when already running.
     static void Boot(BootOptions options);
 
-    // One frame, in this order (engine/README.md): time, pumps, Start, Update, routines, animation, LateUpdate,
+    // One frame, in this order (engine/README.md): time, pumps, Start, physics, Update, routines, animation, LateUpdate,
     // render, end-of-frame routines, deferred destroys. Then, if Application::Quit was called, the shutdown.
     // Works without Boot too. Throws std::logic_error when called from inside a frame.
     static void Step(float deltaTime);
@@ -37,6 +37,9 @@ public:
     // Step 2: work that completes things (catalogue loads, socket and HTTP I/O, due timers).
     static CallbackToken AddPump(std::function<void()> callback);
     static bool RemovePump(CallbackToken token);
+    // The end of step 3, after Start and before Update: contacts found and their callbacks delivered.
+    static CallbackToken AddPhysics(std::function<void()> callback);
+    static bool RemovePhysics(CallbackToken token);
     // Step 6: tweens, animators, timelines.
     static CallbackToken AddAnimation(std::function<void()> callback);
     static bool RemoveAnimation(CallbackToken token);

@@ -31,6 +31,23 @@ GameObject* GameObject::Create(std::string name, Transform* parent)
     return CreateWith(std::move(name), parent, nullptr);
 }
 
+GameObject* GameObject::Find(std::string_view path)
+{
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (Scene* scene : SceneManager::GetAllScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (root->GetName() != rootName)
+                continue;
+            if (slash == std::string_view::npos)
+                return root;
+            if (Transform* found = root->GetTransform()->Find(path.substr(slash + 1)))
+                return found->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
 Scene* GameObject::TargetScene(Transform* parent)
 {
     if (parent)
@@ -106,6 +123,39 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
         return alive.Get();
     }
     return added;
+}
+
+Component* GameObject::GetComponent(const ComponentTest& is) const { return FindComponent(Passing(is)); }
+
+Component* GameObject::GetComponentInParent(const ComponentTest& is, bool includeInactive) const
+{
+    return FindInParent(Passing(is), includeInactive);
+}
+
+Component* GameObject::GetComponentInChildren(const ComponentTest& is, bool includeInactive) const
+{
+    return FindInChildren(Passing(is), includeInactive);
+}
+
+std::vector<Component*> GameObject::GetComponents(const ComponentTest& is) const
+{
+    std::vector<Component*> found;
+    CollectComponents(Passing(is), found);
+    return found;
+}
+
+std::vector<Component*> GameObject::GetComponentsInParent(const ComponentTest& is, bool includeInactive) const
+{
+    std::vector<Component*> found;
+    CollectInParent(Passing(is), found, includeInactive);
+    return found;
+}
+
+std::vector<Component*> GameObject::GetComponentsInChildren(const ComponentTest& is, bool includeInactive) const
+{
+    std::vector<Component*> found;
+    CollectInChildren(Passing(is), found, includeInactive);
+    return found;
 }
 
 std::size_t GameObject::GetComponentCount() const { return m_components.size(); }
@@ -225,7 +275,7 @@ void GameObject::RefreshSubtree()
     }
 }
 
-void GameObject::NotifyChildrenChanged()
+void GameObject::CallLiveBehaviours(void (*call)(Behaviour&))
 {
     std::vector<Ref<Behaviour>> behaviours;
     for (const auto& component : m_components) {
@@ -235,7 +285,17 @@ void GameObject::NotifyChildrenChanged()
     }
     for (const Ref<Behaviour>& behaviour : behaviours) {
         if (Behaviour* live = behaviour.Get())
-            detail::BehaviourAccess::CallOnTransformChildrenChanged(*live);
+            call(*live);
+    }
+}
+
+void GameObject::NotifyChildrenChanged() { CallLiveBehaviours(&detail::BehaviourAccess::CallOnTransformChildrenChanged); }
+
+void GameObject::NotifyParentChanged()
+{
+    for (const Ref<GameObject>& object : SubtreeRefs()) {
+        if (GameObject* live = object.Get())
+            live->CallLiveBehaviours(&detail::BehaviourAccess::CallOnTransformParentChanged);
     }
 }
 

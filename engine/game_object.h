@@ -7,20 +7,27 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 
 class GameObject final : public Object {
 public:
     // A new active object: under `parent`, or a root of the active scene (of the scene being built, during a load).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The object at a '/'-separated path of names from a scene root, the root's name first ("Canvas/Panel/Button"),
+    // inactive ones included: the first match over the loaded scenes in load order, then the surviving one. Null when
+    // there is none.
+    static GameObject* Find(std::string_view path);
 
     ~GameObject() override;
 
@@ -50,24 +57,17 @@ public:
     template <typename T>
     T* GetComponent() const
     {
-        if constexpr (std::is_same_v<T, Transform>) {
+        if constexpr (std::is_same_v<T, Transform>)
             return IsDestroyed() ? nullptr : m_transform;
-        } else {
-            for (const auto& component : m_components) {
-                if (component->IsDestroyed())
-                    continue;
-                if (T* found = dynamic_cast<T*>(component.get()))
-                    return found;
-            }
-            return nullptr;
-        }
+        else
+            return FindComponent(As<T>);
     }
 
     template <typename T>
     std::vector<T*> GetComponents() const
     {
         std::vector<T*> found;
-        CollectComponents(found);
+        CollectComponents(As<T>, found);
         return found;
     }
 
@@ -85,23 +85,14 @@ public:
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const
     {
-        for (const GameObject* object = this; object; object = object->GetParentObject()) {
-            if (!includeInactive && !object->m_activeInHierarchy)
-                continue;
-            if (T* found = object->GetComponent<T>())
-                return found;
-        }
-        return nullptr;
+        return FindInParent(As<T>, includeInactive);
     }
 
     template <typename T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const
     {
         std::vector<T*> found;
-        for (const GameObject* object = this; object; object = object->GetParentObject()) {
-            if (includeInactive || object->m_activeInHierarchy)
-                object->CollectComponents(found);
-        }
+        CollectInParent(As<T>, found, includeInactive);
         return found;
     }
 
@@ -110,24 +101,26 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const
     {
-        if (!includeInactive && !m_activeInHierarchy)
-            return nullptr;
-        if (T* found = GetComponent<T>())
-            return found;
-        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i) {
-            if (T* found = ChildObject(i)->GetComponentInChildren<T>(includeInactive))
-                return found;
-        }
-        return nullptr;
+        return FindInChildren(As<T>, includeInactive);
     }
 
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
     {
         std::vector<T*> found;
-        CollectComponentsInChildren(found, includeInactive);
+        CollectInChildren(As<T>, found, includeInactive);
         return found;
     }
+
+    // The same lookups for a type known only at run time (by its registration, or by a script's class): `is` tells
+    // whether a component is one. The transform is a component like the others here.
+    using ComponentTest = std::function<bool(const Component&)>;
+    Component* GetComponent(const ComponentTest& is) const;
+    std::vector<Component*> GetComponents(const ComponentTest& is) const;
+    Component* GetComponentInParent(const ComponentTest& is, bool includeInactive = false) const;
+    std::vector<Component*> GetComponentsInParent(const ComponentTest& is, bool includeInactive = false) const;
+    Component* GetComponentInChildren(const ComponentTest& is, bool includeInactive = false) const;
+    std::vector<Component*> GetComponentsInChildren(const ComponentTest& is, bool includeInactive = false) const;
 
     // Every component, the transform first, in the order they were added.
     std::size_t GetComponentCount() const;
@@ -171,25 +164,83 @@ private:
     const GameObject* GetParentObject() const;
     const GameObject* ChildObject(std::size_t index) const;
 
+    // A match turns a component into the result type, or null when it is not one.
     template <typename T>
-    void CollectComponents(std::vector<T*>& found) const
+    static T* As(Component* component)
+    {
+        return dynamic_cast<T*>(component);
+    }
+    static auto Passing(const ComponentTest& is)
+    {
+        return [&is](Component* component) -> Component* { return is(*component) ? component : nullptr; };
+    }
+
+    template <typename Match>
+    auto FindComponent(Match&& match) const -> decltype(match(nullptr))
     {
         for (const auto& component : m_components) {
             if (component->IsDestroyed())
                 continue;
-            if (T* match = dynamic_cast<T*>(component.get()))
-                found.push_back(match);
+            if (auto* found = match(component.get()))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename Match, typename T>
+    void CollectComponents(Match&& match, std::vector<T*>& found) const
+    {
+        for (const auto& component : m_components) {
+            if (component->IsDestroyed())
+                continue;
+            if (T* matched = match(component.get()))
+                found.push_back(matched);
         }
     }
 
-    template <typename T>
-    void CollectComponentsInChildren(std::vector<T*>& found, bool includeInactive) const
+    template <typename Match>
+    auto FindInParent(Match&& match, bool includeInactive) const -> decltype(match(nullptr))
+    {
+        for (const GameObject* object = this; object; object = object->GetParentObject()) {
+            if (!includeInactive && !object->m_activeInHierarchy)
+                continue;
+            if (auto* found = object->FindComponent(match))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename Match, typename T>
+    void CollectInParent(Match&& match, std::vector<T*>& found, bool includeInactive) const
+    {
+        for (const GameObject* object = this; object; object = object->GetParentObject()) {
+            if (includeInactive || object->m_activeInHierarchy)
+                object->CollectComponents(match, found);
+        }
+    }
+
+    template <typename Match>
+    auto FindInChildren(Match&& match, bool includeInactive) const -> decltype(match(nullptr))
+    {
+        if (!includeInactive && !m_activeInHierarchy)
+            return nullptr;
+        if (auto* found = FindComponent(match))
+            return found;
+        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i) {
+            if (auto* found = ChildObject(i)->FindInChildren(match, includeInactive))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename Match, typename T>
+    void CollectInChildren(Match&& match, std::vector<T*>& found, bool includeInactive) const
     {
         if (!includeInactive && !m_activeInHierarchy)
             return;
-        CollectComponents(found);
+        CollectComponents(match, found);
         for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i)
-            ChildObject(i)->CollectComponentsInChildren(found, includeInactive);
+            ChildObject(i)->CollectInChildren(match, found, includeInactive);
     }
 
     // Hierarchy bookkeeping (game_object.cpp).
@@ -203,6 +254,10 @@ private:
     void RefreshBehaviours();
     void MarkSubtreeDestroyed();
     void NotifyChildrenChanged();
+    // OnTransformParentChanged on this object and every descendant.
+    void NotifyParentChanged();
+    // `call` on each behaviour live when the call begins that is still alive when its turn comes.
+    void CallLiveBehaviours(void (*call)(Behaviour&));
     std::vector<Ref<GameObject>> SubtreeRefs();
 
     std::vector<std::unique_ptr<Component>> m_components;

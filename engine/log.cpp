@@ -94,6 +94,8 @@ LogState& State()
     return state;
 }
 
+std::atomic<ExceptionDescriber> g_exceptionDescriber{nullptr};
+
 // Set during static initialisation, which runs on the thread that starts the process.
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
 
@@ -125,8 +127,17 @@ void Log::Assert(std::string_view message) { Write(LogType::Assert, std::string(
 
 void Log::Exception(const std::exception& exception)
 {
+    if (const ExceptionDescriber describer = g_exceptionDescriber.load()) {
+        LogEntry entry{LogType::Exception, {}, {}};
+        if (describer(exception, entry)) {
+            Write(LogType::Exception, std::move(entry.message), std::move(entry.stackTrace));
+            return;
+        }
+    }
     Write(LogType::Exception, exception.what(), "at " + Demangle(typeid(exception).name()));
 }
+
+void Log::SetExceptionDescriber(ExceptionDescriber describer) { g_exceptionDescriber.store(describer); }
 
 void Log::Exception(std::exception_ptr exception)
 {
@@ -146,7 +157,9 @@ void Log::Write(LogType type, std::string message, std::string stackTrace)
     LogState& state = State();
     LogEntry entry{type, std::move(message), std::move(stackTrace)};
     if (state.stdoutSink.load(std::memory_order_relaxed)) {
-        const std::string line = fmt::format("[{0}] {1}\n", LogTypeName(type), entry.message);
+        const std::string line = entry.stackTrace.empty()
+            ? fmt::format("[{0}] {1}\n", LogTypeName(type), entry.message)
+            : fmt::format("[{0}] {1}\n{2}\n", LogTypeName(type), entry.message, entry.stackTrace);
         std::lock_guard lock(state.stdoutMutex);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);

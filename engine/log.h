@@ -25,6 +25,9 @@ struct LogEntry {
 
 using LogListener = std::function<void(const LogEntry&)>;
 using LogListenerToken = std::uint64_t;
+// Fills the entry's message and stack trace for an exception type of a layer above the engine (a script error with
+// its own traceback) and returns true; false leaves the exception to the engine's own description.
+using ExceptionDescriber = bool (*)(const std::exception& exception, LogEntry& entry);
 
 class Log {
 public:
@@ -32,11 +35,13 @@ public:
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Assert(std::string_view message);
-    // The message is what(); the stack trace names the exception's dynamic type.
+    // The message is what(); the stack trace names the exception's dynamic type, unless the describer takes it.
     static void Exception(const std::exception& exception);
     // For catch (...): a std::exception is logged as above, anything else as "Unknown exception".
     static void Exception(std::exception_ptr exception);
     static void Write(LogType type, std::string message, std::string stackTrace = {});
+    // One describer for the process; null removes it. Any thread.
+    static void SetExceptionDescriber(ExceptionDescriber describer);
 
     // Called on the thread that logged, possibly several at once. A listener removed while another thread is in the
     // middle of calling it may still hear that one entry; otherwise a removed listener hears nothing more, even when
@@ -48,7 +53,8 @@ public:
     static LogListenerToken AddMainThreadListener(LogListener listener);
     static bool RemoveMainThreadListener(LogListenerToken token);
 
-    // Prints every entry to standard output as "[Type] message" (the message whole, line breaks included).
+    // Prints every entry to standard output as "[Type] message" (the message whole, line breaks included), followed
+    // on the next lines by its stack trace when it has one.
     static void SetStdoutSink(bool enabled);
     static bool IsStdoutSinkEnabled();
 

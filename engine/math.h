@@ -127,4 +127,15 @@ struct Bounds {
     friend bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
 };
 
+// A half-line: an origin and a direction of length 1 (a zero direction stays zero).
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+
+    Ray() = default;
+    Ray(const Vector3& from, const Vector3& towards) : origin(from), direction(towards.Normalized()) {}
+
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 } // namespace engine

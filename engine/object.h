@@ -92,6 +92,8 @@ public:
 
     // Null once the object is destroyed.
     T* Get() const { return m_lifetime.expired() ? nullptr : m_pointer; }
+    // It was given an object, and that object has been destroyed since (unlike a handle that was never set).
+    bool IsDestroyed() const { return m_pointer != nullptr && m_lifetime.expired(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -28,6 +28,13 @@ Rect RectTransform::GetRect() const
     return Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
 }
 
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const
+{
+    const Rect rect = GetRect();
+    return {TransformPoint(Vector3(rect.XMin(), rect.YMin(), 0.0f)), TransformPoint(Vector3(rect.XMin(), rect.YMax(), 0.0f)),
+            TransformPoint(Vector3(rect.XMax(), rect.YMax(), 0.0f)), TransformPoint(Vector3(rect.XMax(), rect.YMin(), 0.0f))};
+}
+
 Vector2 RectTransform::AnchorReference() const
 {
     // The point between the anchors that the pivot selects, in the parent's local space.

@@ -4,6 +4,7 @@
 #include "engine/math.h"
 #include "engine/transform.h"
 
+#include <array>
 #include <string>
 
 namespace engine {
@@ -39,6 +40,8 @@ public:
 
     // In local space: size = parent size * (anchorMax - anchorMin) + sizeDelta, the pivot at the origin.
     Rect GetRect() const;
+    // The rectangle's corners in world space: lower left, upper left, upper right, lower right.
+    std::array<Vector3, 4> GetWorldCorners() const;
     // Sets sizeDelta so that the rectangle has `size` along `axis` with the current anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 

@@ -105,6 +105,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         former->GetGameObject()->NotifyChildrenChanged();
     if (Transform* current = newParent.Get())
         current->GetGameObject()->NotifyChildrenChanged();
+    if (self)
+        object->NotifyParentChanged();
 }
 
 std::size_t Transform::GetSiblingIndex() const

@@ -44,12 +44,21 @@ struct ObjectAccess {
     static void TearDown(Object& object) { object.OnTearDown(); }
 };
 
+enum class ContactPhase { Enter, Stay, Exit };
+
 // The one way the frame loop calls a behaviour's callbacks; each call is guarded.
 struct BehaviourAccess {
     static bool IsStarted(const Behaviour& behaviour) { return behaviour.m_started; }
     static bool IsLive(const Behaviour& behaviour) { return behaviour.m_live; }
     static void CallStart(Behaviour& behaviour);
     static void CallOnTransformChildrenChanged(Behaviour& behaviour);
+    static void CallOnTransformParentChanged(Behaviour& behaviour);
+    static void CallOnCollision(Behaviour& behaviour, ContactPhase phase, const Collision& collision);
+    static void CallOnTrigger(Behaviour& behaviour, ContactPhase phase, Collider& other);
+    // True when the behaviour overrides OnAnimatorMove (it threw or not).
+    static bool CallOnAnimatorMove(Behaviour& behaviour);
+    static void CallOnAnimatorIK(Behaviour& behaviour, int layerIndex);
+    static bool CallOnAnimationEvent(Behaviour& behaviour, const AnimationEvent& event);
     static std::size_t RegistryIndex(const Behaviour& behaviour) { return behaviour.m_registryIndex; }
     static void SetRegistryIndex(Behaviour& behaviour, std::size_t index) { behaviour.m_registryIndex = index; }
     static void ClearRegistryIndex(Behaviour& behaviour) { behaviour.m_registryIndex = Behaviour::NOT_REGISTERED; }
@@ -83,6 +92,22 @@ struct World {
 };
 
 World& GetWorld();
+
+// Calls `call(behaviour)` for each behaviour of the object that has woken and is enabled and active, in component
+// order. The list is taken first: behaviours added meanwhile wait for the next delivery, and one destroyed or
+// disabled by an earlier call is skipped.
+template <typename F>
+void ForEachLiveBehaviour(const GameObject& object, F&& call)
+{
+    std::vector<Ref<Behaviour>> targets;
+    for (Behaviour* behaviour : object.GetComponents<Behaviour>())
+        targets.emplace_back(behaviour);
+    for (const Ref<Behaviour>& target : targets) {
+        Behaviour* behaviour = target.Get();
+        if (behaviour && BehaviourAccess::IsLive(*behaviour))
+            call(*behaviour);
+    }
+}
 
 // Objects and behaviours (world.cpp).
 void RegisterBehaviour(Behaviour& behaviour);

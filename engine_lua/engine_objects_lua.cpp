@@ -2,8 +2,6 @@
 #include "engine_lua/engine_lifetime.h"
 #include "engine_lua/engine_types_lua.h"
 
-#include "engine/built_in/built_in_types.h"
-#include "engine/documents/type_registry.h"
 #include "engine/assets/animation_assets.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/material.h"
@@ -16,8 +14,6 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 
-#include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace Corvane {
@@ -63,22 +59,7 @@ void RegisterEngineObjects(interop::State& lua)
                   "go.activeInHierarchy: true when it and every ancestor are active")
         .Property("layer", &GameObject::GetLayer, &GameObject::SetLayer, "go.layer: its layer number")
         .Method("SetActive", &GameObject::SetActive,
-                "go:SetActive(active): sets activeSelf; activeInHierarchy of it and its descendants follows")
-        .Method("GetComponent",
-                [](const GameObject& go, std::string_view typeName) -> Component* {
-                    engine::RegisterBuiltInTypes();
-                    const engine::ComponentType* type = engine::ComponentTypes::Find(typeName);
-                    if (!type)
-                        return nullptr;
-                    for (Component* component : go.GetComponents<Component>()) {
-                        const Component& candidate = *component;
-                        if (std::type_index(typeid(candidate)) == type->Type())
-                            return component;
-                    }
-                    return nullptr;
-                },
-                "c = go:GetComponent(typeName): its first component of the class documents name typeName "
-                "(\"MeshRenderer\", \"SceneArrangement\", ...); nil when it has none or no class has that name");
+                "go:SetActive(active): sets activeSelf; activeInHierarchy of it and its descendants follows");
 
     interop::Class<Component, Object>(lua, "Engine.Component", "a part of a game object, owned by it")
         .Property("gameObject", &Component::GetGameObject, "c.gameObject: the object it belongs to")
@@ -99,7 +80,7 @@ void RegisterEngineObjects(interop::State& lua)
                     return index < 0 ? nullptr : t.GetChild(static_cast<std::size_t>(index));
                 }, "child = t:GetChild(index): the direct child at index, from 0; nil outside 0..childCount-1 (an "
                    "index too large logs an error)")
-        .Method("Find", [](const Transform& t, std::string_view path) { return t.Find(path); },
+        .Method("Find", [](const Transform& t, const std::string& path) { return t.Find(path); },
                 "found = t:Find(path): the direct child of that name, or the descendant at a path of names "
                 "('a/b'); nil when there is none")
         .Method("SetAsLastSibling", &Transform::SetAsLastSibling,

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 namespace Corvane {
 
 void RegisterEngineRender(interop::State& lua)
@@ -51,7 +53,8 @@ void RegisterEngineRender(interop::State& lua)
                     },
                     "tostring(b): \"Center: (x, y, z), Extents: (x, y, z)\"");
 
-    interop::Class<Camera, engine::Component>(lua, "Engine.Camera", "a view of the world that the frame renders")
+    // Reopened: the UI registration made it; these are its rendering members.
+    interop::Class<Camera, engine::Behaviour>(lua, "Engine.Camera", "a point of view that UI and the scene are seen from")
         .StaticProperty("main", [] { return Camera::Main(); },
                         "Engine.Camera.main: the first live camera marked main; nil when there is none")
         .Property("depth", &Camera::GetDepth, &Camera::SetDepth,
@@ -70,7 +73,8 @@ void RegisterEngineRender(interop::State& lua)
                   "feature.isActive: an inactive feature adds no passes");
     interop::Class<engine::RendererData, engine::Object>(lua, "Engine.RendererData",
                                                          "the settings of one renderer of the render pipeline")
-        .Method("FindFeature", &engine::RendererData::FindFeature,
+        .Method("FindFeature",
+                [](const engine::RendererData& data, const std::string& name) { return data.FindFeature(name); },
                 "feature = data:FindFeature(name): its first feature of that name; nil when it has none");
 
     interop::Namespace(lua, "Engine.DrawRecord")

@@ -8,6 +8,25 @@
 
 namespace Corvane {
 
+namespace {
+
+bool DescribeLuaError(const std::exception& exception, engine::LogEntry& entry)
+{
+    const auto* error = dynamic_cast<const interop::LuaError*>(&exception);
+    if (error == nullptr)
+        return false;
+    entry.message = error->Message();
+    entry.stackTrace = error->Traceback();
+    return true;
+}
+
+} // namespace
+
+void DescribeLuaErrorsInTheLog()
+{
+    engine::Log::SetExceptionDescriber(&DescribeLuaError);
+}
+
 void LogLuaFailure() noexcept
 {
     try {

@@ -14,6 +14,10 @@ namespace Corvane {
 // traceback as the entry's stack trace.
 void LogLuaFailure() noexcept;
 
+// From now on a Lua error that reaches the engine log by any way (a routine, a component callback, a service's
+// Initialize) is logged as LogLuaFailure logs it: its Lua message, and its traceback as the stack trace.
+void DescribeLuaErrorsInTheLog();
+
 // Runs f; whatever it throws is logged by LogLuaFailure. Returns false when f threw.
 template <class F>
 bool CallLuaLogged(F&& f) noexcept

@@ -82,9 +82,9 @@ ConfigTable ParseConfigTable(std::string_view text)
     return table;
 }
 
-nlohmann::json ConfigTableToJson(const ConfigTable& table)
+nlohmann::ordered_json ConfigTableToJson(const ConfigTable& table)
 {
-    nlohmann::json result = nlohmann::json::object();
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
     for (std::size_t n = 0; n < table.rows.size(); ++n) {
         const ConfigRow& row = table.rows[n];
         if (row.size() > table.keys.size())
@@ -94,7 +94,7 @@ nlohmann::json ConfigTableToJson(const ConfigTable& table)
         if (row.size() > table.types.size())
             throw FormatException(fmt::format("Data row {0} has {1} cells for {2} types.", n + 1, row.size(),
                                               table.types.size()));
-        nlohmann::json object = nlohmann::json::object();
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (std::size_t i = 0; i < row.size(); ++i)
             object[table.keys[i]] = ProcessConfigColumnToJson(table.types[i], row[i]);
         result[row.front()] = std::move(object);
@@ -102,7 +102,7 @@ nlohmann::json ConfigTableToJson(const ConfigTable& table)
     return result;
 }
 
-nlohmann::json ProcessConfigColumnToJson(std::string_view type, std::string_view val)
+nlohmann::ordered_json ProcessConfigColumnToJson(std::string_view type, std::string_view val)
 {
     if (type == "int")
         return ParseInt(val);
@@ -114,8 +114,8 @@ nlohmann::json ProcessConfigColumnToJson(std::string_view type, std::string_view
         return val == "true" || val == "1";
     if (type == "json") {
         try {
-            return nlohmann::json::parse(val.begin(), val.end());
-        } catch (const nlohmann::json::exception&) {
+            return nlohmann::ordered_json::parse(val.begin(), val.end());
+        } catch (const nlohmann::ordered_json::exception&) {
             ThrowBadCell("json", val);
         }
     }

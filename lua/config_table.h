@@ -21,13 +21,14 @@ struct ConfigTable {
 // Lines end at "\n", "\r\n" or "\r". Throws FormatException when the text has fewer than two lines.
 ConfigTable ParseConfigTable(std::string_view text);
 
-// Rows keyed by their first cell (a later row replaces an earlier one of the same key), each an object of its cells
-// named by the key line and converted by the type line. A row may be shorter than the key line. Throws
-// FormatException for a cell that does not convert, or a row longer than the key line or the type line.
-nlohmann::json ConfigTableToJson(const ConfigTable& table);
+// Rows keyed by their first cell, in file order (a later row replaces an earlier one of the same key in its place),
+// each an object of its cells in column order, named by the key line and converted by the type line. A row may be
+// shorter than the key line. Throws FormatException for a cell that does not convert, or a row longer than the key
+// line or the type line.
+nlohmann::ordered_json ConfigTableToJson(const ConfigTable& table);
 
 // One cell by its type word: "int", "string", "number", "boolean"/"bool", "json"; any other word gives null.
 // Numbers are read the same whatever the locale. Throws FormatException for a cell that does not convert.
-nlohmann::json ProcessConfigColumnToJson(std::string_view type, std::string_view val);
+nlohmann::ordered_json ProcessConfigColumnToJson(std::string_view type, std::string_view val);
 
 } // namespace Corvane::LuaUtil

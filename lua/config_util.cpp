@@ -73,7 +73,7 @@ interop::Table ConfigUtil::LoadConfigFile(const std::string& filename)
         .value_or(interop::Table());
 }
 
-std::optional<nlohmann::json> ConfigUtil::LoadConfigToJson(const std::string& filename)
+std::optional<nlohmann::ordered_json> ConfigUtil::LoadConfigToJson(const std::string& filename)
 {
     return LoadLogged(filename, [](const ConfigTable& table) { return ConfigTableToJson(table); });
 }

@@ -23,7 +23,7 @@ public:
     static interop::Table LoadConfigFile(const std::string& filename);
     // Rows keyed by their first cell, cells typed by the type line. Nullopt when the table does not exist or is
     // malformed (logged as an error).
-    static std::optional<nlohmann::json> LoadConfigToJson(const std::string& filename);
+    static std::optional<nlohmann::ordered_json> LoadConfigToJson(const std::string& filename);
 
     // A new Lua table with values[i] at i + 1.
     static interop::Table ConvertStringArrayToLua(const std::vector<std::string>& values);

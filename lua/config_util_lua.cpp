@@ -4,40 +4,51 @@
 
 #include "lua_interop/interop.h"
 
+namespace Corvane::LuaUtil {
+// A JSON null as lua-cjson gives it (cjson.null, the null light userdata), so the key stays present.
+struct JsonNull {};
+} // namespace Corvane::LuaUtil
+
+template <>
+struct interop::Stack<Corvane::LuaUtil::JsonNull> {
+    static void Push(lua_State* L, Corvane::LuaUtil::JsonNull) { lua_pushlightuserdata(L, nullptr); }
+};
+
 namespace Corvane {
 
 namespace {
 
-// JSON as Lua values: objects and arrays become tables (arrays from 1), null leaves the key unset.
-interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::json& json);
+// JSON as Lua values: objects and arrays become tables (arrays from 1), null is cjson.null.
+interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::ordered_json& json);
 
 template <class K>
-void StoreJson(interop::State& lua, const interop::Table& target, const K& key, const nlohmann::json& value)
+void StoreJson(interop::State& lua, const interop::Table& target, const K& key, const nlohmann::ordered_json& value)
 {
     switch (value.type()) {
-    case nlohmann::json::value_t::object:
-    case nlohmann::json::value_t::array:
+    case nlohmann::ordered_json::value_t::object:
+    case nlohmann::ordered_json::value_t::array:
         target.Set(key, JsonContainerToLua(lua, value));
         break;
-    case nlohmann::json::value_t::boolean:
+    case nlohmann::ordered_json::value_t::boolean:
         target.Set(key, value.get<bool>());
         break;
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::ordered_json::value_t::number_integer:
+    case nlohmann::ordered_json::value_t::number_unsigned:
         target.Set(key, value.get<lua_Integer>());
         break;
-    case nlohmann::json::value_t::number_float:
+    case nlohmann::ordered_json::value_t::number_float:
         target.Set(key, value.get<double>());
         break;
-    case nlohmann::json::value_t::string:
+    case nlohmann::ordered_json::value_t::string:
         target.Set(key, value.get_ref<const std::string&>());
         break;
-    default:
+    default: // null; binary and discarded values never come out of a table
+        target.Set(key, LuaUtil::JsonNull{});
         break;
     }
 }
 
-interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::json& json)
+interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::ordered_json& json)
 {
     interop::Table table = lua.NewTable();
     if (json.is_array()) {
@@ -63,13 +74,13 @@ void RegisterConfigUtil(interop::State& lua)
                   "is missing or malformed")
         .Function("LoadConfigToJson",
                   [&lua](const std::string& filename) {
-                      const std::optional<nlohmann::json> json = ConfigUtil::LoadConfigToJson(filename);
+                      const std::optional<nlohmann::ordered_json> json = ConfigUtil::LoadConfigToJson(filename);
                       return json ? JsonContainerToLua(lua, *json) : interop::Table();
                   },
                   "rows = Corvane.LuaUtil.ConfigUtil.LoadConfigToJson(name): the same table's rows keyed by their "
-                  "first "
-                  "cell, each a table of its cells by key, typed by the type line (int, number, string, boolean, "
-                  "json); nil (error logged) when it is missing, malformed or a cell does not convert");
+                  "first cell, each a table of its cells by key, typed by the type line (int, number, string, "
+                  "boolean, json; a JSON null is cjson.null); nil (error logged) when it is missing, malformed or a "
+                  "cell does not convert");
 }
 
 } // namespace Corvane

@@ -1,12 +1,17 @@
 // Reading and writing the packed Lua archive with libzip.
 #include "lua/lua_archive.h"
 
+#include "lua_interop/error.h"
+#include "lua_interop/handle.h"
+#include "lua_interop/state.h"
+
 #include <zip.h>
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace Corvane {
 namespace {
@@ -116,6 +121,15 @@ std::size_t PackLuaFolder(const std::filesystem::path& sourceFolder, const std::
     }
     std::sort(entries.begin(), entries.end(),
               [](const LuaArchiveEntry& a, const LuaArchiveEntry& b) { return a.name < b.name; });
+    const interop::State compiler;
+    for (const LuaArchiveEntry& entry : entries) {
+        const std::string_view code(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
+        try {
+            compiler.Load(code, "@" + entry.name);
+        } catch (const interop::LuaError& error) {
+            throw std::runtime_error(error.Message());
+        }
+    }
     WriteLuaArchive(archivePath, entries);
     return entries.size();
 }

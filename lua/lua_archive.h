@@ -24,7 +24,9 @@ std::vector<LuaArchiveEntry> ReadLuaArchive(const ByteArray& archive);
 void WriteLuaArchive(const std::filesystem::path& path, const std::vector<LuaArchiveEntry>& entries);
 
 // Packs every *.lua file below `sourceFolder` (names relative to it, '/' separated, sorted) into `archivePath`.
-// Returns the number of modules packed.
+// Each module is compiled first, without running it, as the host compiles it (text only, under its entry name):
+// the first that does not compile throws std::runtime_error with Lua's message ("game/Main.lua:3: ...") and
+// nothing is written. Returns the number of modules packed.
 std::size_t PackLuaFolder(const std::filesystem::path& sourceFolder, const std::filesystem::path& archivePath);
 
 } // namespace Corvane

@@ -59,6 +59,8 @@ interop::State& Environment()
 
 // require with the name as an argument: no name, however it is spelt, becomes source text.
 constexpr std::string_view REQUIRE_CHUNK = "return require(...)";
+// What an error of that require names as its place: the host, not a file.
+constexpr std::string_view REQUIRE_CHUNK_NAME = "=[host]";
 
 template <class T>
 T FirstResultAs(const std::vector<interop::Value>& results, std::string_view module, std::string_view kind)
@@ -83,6 +85,7 @@ ByteArray ReadHotfixFile(const fs::path& path)
 
 void LuaVM::Initialize()
 {
+    m_loaded = false;
     ReadPackedModules();
     if (GetStatics().environment == nullptr)
         CreateEnvironment();
@@ -101,6 +104,7 @@ void LuaVM::Initialize()
     OnPreRequestLoaded().Invoke();
 
     LoadFileAtPath("base.LuaBindingBase");
+    m_loaded = true;
 
     // The asset service disposes the host after its own teardown, which comes after ours.
     if (Asset::AssetService* assets = Asset::AssetService::Get()) {
@@ -122,6 +126,7 @@ void LuaVM::ReadPackedModules()
 
 void LuaVM::CreateEnvironment() const
 {
+    DescribeLuaErrorsInTheLog();
     auto state = std::make_unique<interop::State>();
     state->AddBuiltin("cjson", &LuaNativeBridge::LoadLuaCJson);
     state->AddBuiltin("chronos", &LuaNativeBridge::LoadChronos);
@@ -130,24 +135,35 @@ void LuaVM::CreateEnvironment() const
     state->AddLoader([](std::string& name) { return LoadFile(name, ".lua"); });
     if (m_hostTypes)
         m_hostTypes(*state);
+    // Lua holds services by plain pointer: one that leaves the registry reads as destroyed from then on.
+    Common::HostServiceManager::ServiceRemoved().Add(
+        [lua = state.get()](Common::IService& service) { interop::Forget(*lua, &service); });
 
     Statics& statics = GetStatics();
     statics.classCache = classCache.release();
     statics.environment = state.release();
 }
 
-void LuaVM::StartUp()
+void LuaVM::RequireLoaded() const
 {
+    if (!m_loaded)
+        throw InvalidOperationException("The Lua program failed to load: it is not started.");
+}
+
+bool LuaVM::StartUp()
+{
+    RequireLoaded();
     if (!m_onInit) {
         engine::Log::Error("The Lua program has no init function: it is not started.");
-        return;
+        return false;
     }
     using ModuleReader = std::function<std::optional<ByteArray>(std::string)>;
-    CallLuaLogged([this] {
+    const bool started = CallLuaLogged([this] {
         m_onInit.Call(ModuleReader([](std::string name) { return LoadFile(name, ".lua"); }));
     });
     CallLuaLogged([this] { m_sendHostMessage = Global().GetPath<interop::Function>("_HostMessageService.OnMessage"); });
     CallLuaLogged([this] { m_bindingEnv = Global().Get<interop::Table>("_BindingEnv"); });
+    return started;
 }
 
 void LuaVM::Update()
@@ -162,6 +178,7 @@ void LuaVM::Destroy()
     CallIfBoundLogged(m_onClearCache);
     OnVMQuiting().Invoke();
 
+    m_loaded = false;
     m_newClassCallback = nullptr;
     m_onInit.Reset();
     m_onDestroy.Reset();
@@ -179,7 +196,7 @@ int LuaVM::Memory() const { return Environment().MemoryKilobytes(); }
 
 std::vector<interop::Value> LuaVM::LoadFileAtPath(const std::string& name) const
 {
-    return Environment().Load(REQUIRE_CHUNK, "chunk").CallMulti(name);
+    return Environment().Load(REQUIRE_CHUNK, REQUIRE_CHUNK_NAME).CallMulti(name);
 }
 
 std::vector<interop::Value> LuaVM::DoBindingString(std::string_view code, std::string_view chunkName) const

@@ -39,9 +39,15 @@ public:
     // class-declaration callback), "PreRequest" (keeping its init, shutdown and clearCache) and
     // "base.LuaBindingBase". Throws when the archive or a base module is missing or of the wrong kind.
     void Initialize() override;
+    // Whether the last Initialize loaded the three base modules; false again after Destroy.
+    bool Loaded() const { return m_loaded; }
+    // Throws InvalidOperationException "The Lua program failed to load: it is not started." when not Loaded: the
+    // load failure is already logged, and running part of a program would only report what the rest lacks.
+    void RequireLoaded() const;
     // Calls the Lua program's init with the module loader, then binds "_HostMessageService.OnMessage" and
-    // "_BindingEnv". A Lua error is logged.
-    void StartUp();
+    // "_BindingEnv". Returns whether init ran to its end; its Lua error, or a program without init, is logged.
+    // RequireLoaded first.
+    bool StartUp();
     // The binding layer's tick: frees the references that host-side handles dropped.
     void Update() override;
     // Calls the Lua program's shutdown, then clearCache, each logged when it fails, and drops the program's handles.
@@ -93,6 +99,7 @@ private:
     static void ReadPackedModules();
 
     HostTypes m_hostTypes;
+    bool m_loaded = false;
     interop::Function m_onInit;
     interop::Function m_onDestroy;
     interop::Function m_onClearCache;

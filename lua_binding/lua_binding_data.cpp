@@ -26,7 +26,7 @@ void LuaBindingObjectArrayData::ApplyToLuaInstance(const interop::Table& instanc
 {
     const interop::Table array = instance.CreateTable(FieldName);
     for (std::size_t i = 0; i < Data.size(); ++i)
-        array.Set(static_cast<lua_Integer>(i + 1), Data[i].Get());
+        array.Set(static_cast<lua_Integer>(i + 1), EngineLua::AsHeld<engine::Object>{Data[i]});
 }
 
 void LuaBindingAssetReferenceData::ApplyToLuaInstance(const interop::Table& instance)

@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "lua_interop/guard.h"
+#include "lua_interop/host_class.h"
+#include "lua_interop/seal.h"
 #include "lua_interop/state.h"
 
 namespace interop::detail {
@@ -86,47 +88,89 @@ void PushInstanceMember(lua_State* L, int lookup, const ClassInfo& info, int key
     lua_pushnil(L);
 }
 
+[[noreturn]] void ThrowReplacedUpvalue()
+{
+    throw std::runtime_error("a host class function whose upvalue was replaced");
+}
+
+// The registered class that upvalue n names; anything else put there (debug.setupvalue) is an error.
+const ClassInfo& UpvalueClass(lua_State* L, int n)
+{
+    const ClassInfo* info = ToClass(L, lua_upvalueindex(n));
+    if (!info)
+        ThrowReplacedUpvalue();
+    return *info;
+}
+
+// After a miss in the lookup table (upvalue 1): the member of that name from the bases, cached; returns its type.
+int PushInheritedEntry(lua_State* L, int key)
+{
+    lua_pop(L, 1);
+    PushInstanceMember(L, lua_upvalueindex(1), UpvalueClass(L, 2), key);
+    return lua_type(L, -1);
+}
+
+// Pushes the entry for the key at index key of the lookup table, upvalue 1 (cached members of the bases included);
+// returns its type.
+inline int PushLookupEntry(lua_State* L, int key)
+{
+    // Only a table is looked into: whatever it holds is checked before use.
+    if (lua_type(L, lua_upvalueindex(1)) != LUA_TTABLE) [[unlikely]]
+        ThrowReplacedUpvalue();
+    lua_pushvalue(L, key);
+    int type = lua_rawget(L, lua_upvalueindex(1));
+    return type != LUA_TNIL ? type : PushInheritedEntry(L, key);
+}
+
 int InstanceIndex(lua_State* L)
 {
-    // The hot path, a method or property already in the lookup table, takes two API calls.
-    lua_pushvalue(L, 2);
-    int type = lua_rawget(L, lua_upvalueindex(1));
-    if (type == LUA_TNIL) {
-        lua_pop(L, 1);
-        const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-        PushInstanceMember(L, lua_upvalueindex(1), info, 2);
-        type = lua_type(L, -1);
-    }
-    if (type != LUA_TUSERDATA)
+    // The hot path, a method or property already in the lookup table, takes three API calls.
+    if (PushLookupEntry(L, 2) != LUA_TUSERDATA)
         return 1;
-    return ToMember(L, -1)->Get(L, 1);
+    Member* member = ToMember(L, -1);
+    return member ? member->Get(L, 1) : 1;
+}
+
+[[noreturn]] void ThrowReadOnly(lua_State* L, int classUpvalue)
+{
+    throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), UpvalueClass(L, classUpvalue).name));
+}
+
+[[noreturn]] void ThrowBadValue(lua_State* L, int classUpvalue, const ArgError& e)
+{
+    throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), UpvalueClass(L, classUpvalue).name, e.what()));
 }
 
 // Assigns the value at index 3 (key at 2) through a property; self is the instance's index, or 0 for a static.
-void WriteProperty(lua_State* L, Member& member, const ClassInfo& info, int self)
+// The class, for messages, is upvalue classUpvalue.
+inline void WriteProperty(lua_State* L, Member& member, int self, int classUpvalue)
 {
     if (!member.Writable())
-        throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L, 2), info.name));
+        ThrowReadOnly(L, classUpvalue);
     try {
         member.Set(L, self, 3);
     } catch (const ArgError& e) {
-        throw std::runtime_error(fmt::format("bad value for property '{}' of {} ({})", KeyText(L, 2), info.name, e.what()));
+        ThrowBadValue(L, classUpvalue, e);
     }
+}
+
+[[noreturn]] void RefuseWrite(lua_State* L, int type, const Member* member)
+{
+    const ClassInfo& info = UpvalueClass(L, 2);
+    if (type == LUA_TFUNCTION)
+        throw std::runtime_error(fmt::format("cannot assign to method '{}' of {}", KeyText(L, 2), info.name));
+    if (member)
+        throw std::runtime_error(fmt::format("cannot assign to event '{}' of {} (use :Add and :Remove)", KeyText(L, 2), info.name));
+    throw std::runtime_error(fmt::format("{} has no property '{}'", info.name, KeyText(L, 2)));
 }
 
 int InstanceNewIndex(lua_State* L)
 {
-    const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-    PushInstanceMember(L, lua_upvalueindex(1), info, 2);
-    int type = lua_type(L, -1);
-    if (type == LUA_TFUNCTION)
-        throw std::runtime_error(fmt::format("cannot assign to method '{}' of {}", KeyText(L, 2), info.name));
-    if (type != LUA_TUSERDATA)
-        throw std::runtime_error(fmt::format("{} has no property '{}'", info.name, KeyText(L, 2)));
-    Member* member = ToMember(L, -1);
-    if (member->MemberKind() == Member::Kind::EVENT)
-        throw std::runtime_error(fmt::format("cannot assign to event '{}' of {} (use :Add and :Remove)", KeyText(L, 2), info.name));
-    WriteProperty(L, *member, info, 1);
+    int type = PushLookupEntry(L, 2);
+    Member* member = type == LUA_TUSERDATA ? ToMember(L, -1) : nullptr;
+    if (!member || member->MemberKind() != Member::Kind::PROPERTY) [[unlikely]]
+        RefuseWrite(L, type, member);
+    WriteProperty(L, *member, 1, 2);
     return 0;
 }
 
@@ -163,29 +207,33 @@ Found PushStatic(lua_State* L, const ClassInfo& info, int key, bool fields)
 
 int ClassIndex(lua_State* L)
 {
-    const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    switch (PushStatic(L, info, 2, false)) {
+    switch (PushStatic(L, UpvalueClass(L, 1), 2, false)) {
     case Found::NOTHING:
         lua_pushnil(L);
         return 1;
     case Found::FIELD:
         return 1;
     case Found::MEMBER:
-        return ToMember(L, -1)->Get(L, 0);
+        Member* member = ToMember(L, -1);
+        return member ? member->Get(L, 0) : 1;
     }
     return 0;
 }
 
 int ClassNewIndex(lua_State* L)
 {
-    const auto& info = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (PushStatic(L, info, 2, false) != Found::MEMBER) {
+    Member* member = PushStatic(L, UpvalueClass(L, 1), 2, false) == Found::MEMBER ? ToMember(L, -1) : nullptr;
+    if (!member) {
+        // A plain field of the class table.
+        if (lua_type(L, 1) != LUA_TTABLE)
+            ThrowTypeError(L, 1, "table");
+        if (!IsValidKey(L, 2))
+            throw std::runtime_error("index is nil or NaN");
         lua_settop(L, 3);
         lua_rawset(L, 1);
         return 0;
     }
-    Member* member = ToMember(L, -1);
-    WriteProperty(L, *member, info, 0);
+    WriteProperty(L, *member, 0, 1);
     return 0;
 }
 
@@ -333,6 +381,7 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     }
     lua_pushlstring(L, path.data(), path.size());
     lua_setfield(L, metatable, "__name");
+    SealMetatable(L, metatable, path);
     InheritMeta(L, metatable, info);
     if (lua_getfield(L, metatable, "__tostring") == LUA_TNIL) {
         lua_pushcfunction(L, Guarded<DescribeBox>);
@@ -341,6 +390,11 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_pop(L, 1);
     lua_pushvalue(L, metatable);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
+    std::vector<int>& metatables = CoreOf(L)->metatables;
+    if (metatables.size() <= info.id)
+        metatables.resize(info.id + 1, LUA_NOREF);
+    lua_pushvalue(L, metatable);
+    metatables[info.id] = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_createtable(L, 0, 3);
     lua_pushlightuserdata(L, &info);
@@ -349,6 +403,8 @@ ClassRegistrar::ClassRegistrar(State& state, ClassInfo& info, std::string_view p
     lua_pushlightuserdata(L, &info);
     lua_pushcclosure(L, Guarded<ClassNewIndex>, 1);
     lua_setfield(L, -2, "__newindex");
+    MarkClassTable(L, lua_gettop(L), info);
+    SealMetatable(L, -1, path);
     lua_setmetatable(L, classTable);
 
     Doc& record = AddDoc(L, std::string(path), "class", doc, {});

@@ -10,6 +10,9 @@
 namespace interop::detail {
 namespace {
 
+// pendingArg for a Lua error passing back through a host frame: its message already says where it was raised.
+constexpr int kAsRaised = -1;
+
 void Keep(StateCore& core, std::string_view message, int arg) noexcept
 {
     core.pendingArg = arg;
@@ -31,7 +34,7 @@ void StashException(lua_State* L) noexcept
         Keep(core, e.what(), e.Index());
     } catch (const LuaError& e) {
         // The message alone: the handler of the outer protected call adds the traceback from its own frame.
-        Keep(core, e.Message(), 0);
+        Keep(core, e.Message(), kAsRaised);
     } catch (const std::exception& e) {
         Keep(core, e.what(), 0);
     } catch (...) {
@@ -46,7 +49,12 @@ int RaiseStashed(lua_State* L)
     std::string_view message = core.pendingError.empty() ? std::string_view("C++ exception") : std::string_view(core.pendingError);
     if (core.pendingArg > 0)
         return luaL_argerror(L, core.pendingArg, message.data());
+    // Like Lua's own error(): a host failure names the Lua caller's file and line (nothing for a C caller).
+    const bool asRaised = core.pendingArg == kAsRaised;
+    if (!asRaised)
+        luaL_where(L, 1);
     lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, asRaised ? 1 : 2);
     return lua_error(L);
 }
 

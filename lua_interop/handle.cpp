@@ -107,18 +107,6 @@ bool IsPlainTable(lua_State* L, int index)
     return lua_type(L, index) == LUA_TTABLE && !HasMetatable(L, index);
 }
 
-bool IsValidKey(lua_State* L, int index)
-{
-    switch (lua_type(L, index)) {
-    case LUA_TNIL:
-        return false;
-    case LUA_TNUMBER:
-        return lua_isinteger(L, index) || !std::isnan(lua_tonumber(L, index));
-    default:
-        return true;
-    }
-}
-
 int IndexTrampoline(lua_State* L)
 {
     lua_gettable(L, 1);
@@ -137,7 +125,25 @@ int LengthTrampoline(lua_State* L)
     return 1;
 }
 
+// (table, key) -> the next key and value; nothing (padded to nils) at the end.
+int NextTrampoline(lua_State* L)
+{
+    return lua_next(L, 1) ? 2 : 0;
+}
+
 } // namespace
+
+bool IsValidKey(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+        return false;
+    case LUA_TNUMBER:
+        return lua_isinteger(L, index) || !std::isnan(lua_tonumber(L, index));
+    default:
+        return true;
+    }
+}
 
 int PushIndexed(lua_State* L, int table, int type)
 {
@@ -146,6 +152,11 @@ int PushIndexed(lua_State* L, int table, int type)
             return lua_rawget(L, table);
         lua_pop(L, 1);
     }
+    return PushIndexedProtected(L, table);
+}
+
+int PushIndexedProtected(lua_State* L, int table)
+{
     table = lua_absindex(L, table);
     int key = lua_gettop(L);
     int handler = PushMessageHandler(L);
@@ -167,6 +178,11 @@ void StoreIndexed(lua_State* L, int table, int type, bool validKey)
         }
         lua_pop(L, 1);
     }
+    StoreIndexedProtected(L, table);
+}
+
+void StoreIndexedProtected(lua_State* L, int table)
+{
     table = lua_absindex(L, table);
     int key = lua_gettop(L) - 1;
     int handler = PushMessageHandler(L);
@@ -180,112 +196,67 @@ void StoreIndexed(lua_State* L, int table, int type, bool validKey)
 
 namespace {
 
-// Splits off the first step of a dotted path.
-std::string_view NextStep(std::string_view& path)
+// Calls visit(pushKey, last) for each step of path, where pushKey() pushes that step's key; stops when visit
+// returns false. Cached paths push their keys from the registry, longer ones make them from the text.
+template <class Visit>
+void VisitSteps(lua_State* L, const Path& path, std::span<const int> refs, Visit visit)
 {
-    // Steps are short: a plain loop beats a call to memchr.
-    std::size_t dot = 0;
-    while (dot < path.size() && path[dot] != '.')
-        ++dot;
-    std::string_view step = path.substr(0, dot);
-    path = dot == path.size() ? std::string_view() : path.substr(dot + 1);
-    return step;
-}
-
-// The steps of a path as C strings, for lua_getfield: its string cache is keyed by address, and a copy at the
-// same place in a frame each time lets repeated walks of a path hit it as a literal's last step does.
-class StepKeys {
-public:
-    explicit StepKeys(const Path& path) : m_path(path.Text()), m_terminated(path.Terminated())
-    {
-        if (m_path.size() >= sizeof(m_keys))
-            return;
-        for (std::size_t i = 0; i < m_path.size(); ++i) {
-            if (m_path[i] == '\0')
+    if (refs.data()) {
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            int ref = refs[i];
+            if (!visit([L, ref] { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }, i + 1 == refs.size()))
                 return;
-            m_keys[i] = m_path[i] == '.' ? '\0' : m_path[i];
         }
-        m_keys[m_path.size()] = '\0';
-        m_usable = true;
+        return;
     }
-
-    // The step as a C string, or null when it must be pushed with its length.
-    const char* Key(std::string_view step) const noexcept
-    {
-        auto offset = static_cast<std::size_t>(step.data() - m_path.data());
-        // The last step of a terminated path ends at the terminator: the caller's own text is the key.
-        if (m_terminated && offset + step.size() == m_path.size())
-            return step.data();
-        return m_usable ? m_keys + offset : nullptr;
+    PathSteps steps(path.Text());
+    std::string_view next;
+    for (bool more = steps.Next(next); more;) {
+        std::string_view step = next;
+        more = steps.Next(next);
+        if (!visit([L, step] { lua_pushlstring(L, step.data(), step.size()); }, !more))
+            return;
     }
-
-private:
-    std::string_view m_path;
-    bool m_terminated;
-    bool m_usable = false;
-    char m_keys[128];
-};
-
-// t[step] for the table at -1 of Lua type `type`, pushed; returns its type.
-int PushStep(lua_State* L, int type, const StepKeys& keys, std::string_view step)
-{
-    if (const char* key = keys.Key(step))
-        return PushField(L, type, key);
-    lua_pushlstring(L, step.data(), step.size());
-    return PushIndexed(L, -2, type);
 }
 
 } // namespace
 
-int PushFieldIndexed(lua_State* L, int type, const char* key)
+int PushPath(lua_State* L, const Path& path, std::span<const int> refs)
 {
-    lua_pushstring(L, key);
-    return PushIndexed(L, -2, type);
-}
-
-void StoreStepIndexed(lua_State* L, int type, std::string_view step)
-{
-    lua_pushlstring(L, step.data(), step.size());
-    lua_insert(L, -2);
-    StoreIndexed(L, -3, type, true);
-}
-
-void StoreFieldIndexed(lua_State* L, int type, const char* key)
-{
-    StoreStepIndexed(L, type, key);
-}
-
-void PushPath(lua_State* L, const Path& path)
-{
-    StepKeys keys(path);
     int type = LUA_TTABLE;
-    std::string_view rest = path.Text();
-    while (!rest.empty()) {
-        type = PushStep(L, type, keys, NextStep(rest));
-        if (type == LUA_TNIL)
-            return;
-    }
+    VisitSteps(L, path, refs, [&](auto pushKey, bool) {
+        type = IndexStep(L, type, pushKey);
+        return type != LUA_TNIL;
+    });
+    return type;
 }
 
-std::string_view PushPathParent(lua_State* L, const Path& path, int& type)
+int PushPathParent(lua_State* L, const Path& path, std::span<const int> refs)
 {
-    StepKeys keys(path);
-    type = LUA_TTABLE;
-    std::string_view rest = path.Text();
-    std::string_view step = NextStep(rest);
-    while (!rest.empty()) {
-        type = PushStep(L, type, keys, step);
+    int type = LUA_TTABLE;
+    bool named = false;
+    VisitSteps(L, path, refs, [&](auto pushKey, bool last) {
+        named = true;
+        if (last) {
+            pushKey();
+            return false;
+        }
+        int parentType = type;
+        type = IndexStep(L, type, pushKey);
         if (type == LUA_TNIL) {
             lua_pop(L, 1);
             lua_newtable(L);
-            lua_pushlstring(L, step.data(), step.size());
+            pushKey();
             lua_pushvalue(L, -2);
-            StoreIndexed(L, -4, LUA_TTABLE, true);
+            StoreIndexed(L, -4, parentType, true);
             type = LUA_TTABLE;
         }
-        step = NextStep(rest);
-    }
-    return step;
+        return true;
+    });
+    // A path without steps names the key "" of the table itself.
+    if (!named)
+        lua_pushliteral(L, "");
+    return type;
 }
 
 lua_Integer TableLength(lua_State* L, int table)
@@ -298,6 +269,26 @@ lua_Integer TableLength(lua_State* L, int table)
     lua_pushvalue(L, table);
     CallProtected(L, handler, 1, 1);
     return ToHost<lua_Integer>(L, -1);
+}
+
+bool Next(lua_State* L, int table)
+{
+    table = lua_absindex(L, table);
+    int key = lua_gettop(L);
+    int handler = PushMessageHandler(L);
+    lua_pushcfunction(L, Guarded<NextTrampoline>);
+    lua_pushvalue(L, table);
+    lua_pushvalue(L, key);
+    CallProtected(L, handler, 2, 2);
+    if (lua_isnil(L, -2)) {
+        lua_settop(L, key - 1);
+        return false;
+    }
+    // As lua_next leaves them: the key where the old one was, the value above it.
+    lua_copy(L, -2, key);
+    lua_copy(L, -1, key + 1);
+    lua_settop(L, key + 1);
+    return true;
 }
 
 } // namespace detail

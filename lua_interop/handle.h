@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -20,8 +21,8 @@
 
 namespace interop {
 
-// A dotted path ("a.b.c"). One made from a NUL-terminated string lets its last step be pushed through Lua's
-// string cache, which makes repeated reads of the same path cheaper.
+// A dotted path ("a.b.c"): steps split at dots, a trailing dot adds none. Its steps are kept as Lua strings under the
+// address of its text, so a path from a literal or a long-lived string is read again without touching its text.
 class Path {
 public:
     Path(const char* text) : Path(std::string_view(text), true) {}
@@ -29,20 +30,18 @@ public:
     Path(std::string_view text) : Path(text, false) {}
 
     std::string_view Text() const noexcept { return m_text; }
-    bool Terminated() const noexcept { return m_terminated; }
-    // One step, no dot: read and written as a single field.
-    bool Single() const noexcept { return m_single; }
+    // One step, no dot, ending at a NUL: written through Lua's own cache of C strings.
+    bool SingleTerminated() const noexcept { return m_singleTerminated; }
 
 private:
     // Inline, so that for a literal the scan for a dot is done by the compiler.
     Path(std::string_view text, bool terminated)
-        : m_text(text), m_terminated(terminated), m_single(!text.empty() && text.find('.') == std::string_view::npos)
+        : m_text(text), m_singleTerminated(terminated && !text.empty() && text.find('.') == std::string_view::npos)
     {
     }
 
     std::string_view m_text;
-    bool m_terminated;
-    bool m_single;
+    bool m_singleTerminated;
 };
 
 namespace detail {
@@ -82,6 +81,9 @@ public:
 
 protected:
     Handle(lua_State* L, int index);
+
+    // Pushes the value onto the state's main thread (the L that Lua() gave).
+    void PushOwn(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref); }
 
     // The main thread of the live state; throws LuaError for a null handle or a closed state.
     lua_State* Lua() const
@@ -163,7 +165,7 @@ public:
     lua_Integer Length() const;
 
     // Calls f(key, value) for every pair in next order, converted to K and V; f may return false to stop.
-    // The table must not gain keys meanwhile.
+    // A traversal that the table's changes break (a key removed and the table grown) throws LuaError.
     template <class K = Value, class V = Value, class F>
     void ForEach(F&& f) const;
 
@@ -242,84 +244,141 @@ struct Stack<Function> {
 
 namespace detail {
 
+// A value lua_rawset takes as a key: neither nil nor NaN.
+bool IsValidKey(lua_State* L, int index);
 // t[key] for the key at -1 and the table at index `table` of Lua type `type` (known to the caller); the value
 // replaces the key. Returns the value's type. Metamethods run in a protected call.
 int PushIndexed(lua_State* L, int table, int type);
+// The same through a protected call whatever the value at `table` is.
+int PushIndexedProtected(lua_State* L, int table);
 // t[key] = value for the key at -2 and the value at -1, which are popped; validKey: the key is known not to be
 // nil or NaN.
 void StoreIndexed(lua_State* L, int table, int type, bool validKey);
+void StoreIndexedProtected(lua_State* L, int table);
 // The stack slots a dotted path may take: a path of n characters has at most n steps (steps may be empty),
 // each leaving one value; the rest is for a protected call.
 inline int PathSlots(const Path& path)
 {
     return static_cast<int>(path.Text().size()) + 8;
 }
-// Walks path from the table at -1, pushing each step's value; the last one pushed is the result (nil when a
-// step is nil). An empty path pushes nothing: the table itself is the result.
-void PushPath(lua_State* L, const Path& path);
-// Walks all but the last step of path from the table at -1 (creating missing tables), leaving the parent of
-// the last step on top, of Lua type `type`; returns the last step.
-std::string_view PushPathParent(lua_State* L, const Path& path, int& type);
-// PushField and StoreField past the plain table without a metatable: through a protected call.
-int PushFieldIndexed(lua_State* L, int type, const char* key);
-void StoreFieldIndexed(lua_State* L, int type, const char* key);
-void StoreStepIndexed(lua_State* L, int type, std::string_view step);
 
-// t[key] for the table at -1 of Lua type `type`, pushed; returns its type. Through Lua's string cache.
-inline int PushField(lua_State* L, int type, const char* key)
+// The cached Lua strings of a path's steps (split) or of a key; a null data() for a path too long to keep.
+inline std::span<const int> CachedKeys(lua_State* L, std::string_view text, bool split)
 {
-    if (type == LUA_TTABLE) {
-        if (!lua_getmetatable(L, -1))
-            return lua_getfield(L, -1, key);
-        lua_pop(L, 1);
-    }
-    return PushFieldIndexed(L, type, key);
+    return CoreOf(L)->keys.Find(L, text, split);
 }
 
-// t[key] = value for the table at -2 of Lua type `type` and the value at -1, which is popped.
-inline void StoreField(lua_State* L, int type, const char* key)
+// t[key] for the table-like value at -1 of Lua type `type` and the key that pushKey() pushes (twice at most);
+// pushes the value and returns its type.
+template <class PushKey>
+[[gnu::always_inline]] inline int IndexStep(lua_State* L, int type, PushKey pushKey)
 {
     if (type == LUA_TTABLE) {
-        if (!lua_getmetatable(L, -2)) {
-            lua_setfield(L, -2, key);
+        // A key that is there runs no metamethod: only a miss on a table with a metatable needs the protected way.
+        pushKey();
+        int found = lua_rawget(L, -2);
+        if (found != LUA_TNIL || !lua_getmetatable(L, -2))
+            return found;
+        lua_pop(L, 2);
+    }
+    pushKey();
+    return PushIndexedProtected(L, -2);
+}
+
+// The same for the key string under registry reference ref.
+inline int PushStep(lua_State* L, int type, int ref)
+{
+    return IndexStep(L, type, [L, ref] { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); });
+}
+
+// Walks the cached step keys of a path from the table at -1 as PushPath does.
+inline int PushSteps(lua_State* L, std::span<const int> refs)
+{
+    int type = LUA_TTABLE;
+    for (int ref : refs) {
+        type = PushStep(L, type, ref);
+        if (type == LUA_TNIL)
+            break;
+    }
+    return type;
+}
+
+// t[key] = value for the table at -2 and the value at -1 (popped), under a NUL-terminated key: a set finds the key
+// through Lua's own cache of C strings more cheaply than through a pushed one.
+inline void StoreField(lua_State* L, const char* key)
+{
+    if (!lua_getmetatable(L, -2)) {
+        lua_setfield(L, -2, key);
+        return;
+    }
+    lua_pop(L, 1);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    StoreIndexedProtected(L, -3);
+}
+
+// t[key] = value for the table-like value at -3 of Lua type `type`, a string key at -2 and the value at -1 (both
+// popped).
+inline void StoreKeyed(lua_State* L, int type)
+{
+    if (type == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -3)) {
+            lua_rawset(L, -3);
             return;
         }
         lua_pop(L, 1);
     }
-    StoreFieldIndexed(L, type, key);
+    StoreIndexedProtected(L, -3);
 }
 
-// The same for a step of a path; terminated: the step ends at a NUL.
-inline void StoreStep(lua_State* L, int type, std::string_view step, bool terminated)
-{
-    if (terminated)
-        StoreField(L, type, step.data());
-    else
-        StoreStepIndexed(L, type, step);
-}
+// Walks path from the table at -1, pushing each step's value; returns the type of the last one pushed, the
+// result (nil when a step is nil). An empty path pushes nothing: the table itself is the result. refs: the path's
+// cached step keys, or none for one too long to keep.
+int PushPath(lua_State* L, const Path& path, std::span<const int> refs);
+// Walks all but the last step of path from the table at -1 (creating missing tables), leaving the parent of the
+// last step and then that step's key on top; returns the parent's Lua type.
+int PushPathParent(lua_State* L, const Path& path, std::span<const int> refs);
 
 lua_Integer TableLength(lua_State* L, int table);
+// lua_next in a protected call: a key the table no longer knows is a LuaError instead of a longjmp.
+bool Next(lua_State* L, int table);
 
-// The value at the dotted path from the table at index, as T.
+// The value at index, of Lua type `type`, as T: an integer takes one API call.
+template <class T>
+T ToHostTyped(lua_State* L, int index, int type)
+{
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (type == LUA_TNUMBER) {
+            int isInteger = 0;
+            lua_Integer value = lua_tointegerx(L, index, &isInteger);
+            if (isInteger && std::in_range<T>(value)) [[likely]]
+                return static_cast<T>(value);
+        }
+    }
+    return ToHost<T>(L, index);
+}
+
+// The value at the dotted path from the table at -1, as T.
 template <class T>
 T ReadPath(lua_State* L, const Path& path)
 {
-    if (path.Single() && path.Terminated())
-        PushField(L, LUA_TTABLE, path.Text().data());
-    else
-        PushPath(L, path);
-    return ToHost<T>(L, -1);
+    std::span<const int> refs = CachedKeys(L, path.Text(), true);
+    int type = refs.size() == 1 ? PushStep(L, LUA_TTABLE, refs.front()) : refs.data() ? PushSteps(L, refs) : PushPath(L, path, refs);
+    return ToHostTyped<T>(L, -1, type);
 }
 
-// Stores value at the dotted path from the table at index, creating the missing tables on the way.
+// Stores value at the dotted path from the table at -1, creating the missing tables on the way.
 template <class V>
 void WritePath(lua_State* L, const Path& path, V&& value)
 {
-    int type = LUA_TTABLE;
-    std::string_view last = path.Single() ? path.Text() : PushPathParent(L, path, type);
+    if (path.SingleTerminated()) {
+        PushArg(L, std::forward<V>(value));
+        StoreField(L, path.Text().data());
+        return;
+    }
+    int type = PushPathParent(L, path, CachedKeys(L, path.Text(), true));
     PushArg(L, std::forward<V>(value));
-    // The last step ends at the path's terminator unless a trailing dot follows it.
-    StoreStep(L, type, last, path.Terminated() && last.data() + last.size() == path.Text().data() + path.Text().size());
+    StoreKeyed(L, type);
 }
 
 // Keys whose host type never gives nil or NaN.
@@ -327,9 +386,19 @@ template <class K>
 inline constexpr bool kValidKey = std::is_integral_v<Bare<K>> || std::is_same_v<Bare<K>, std::string> ||
                                   std::is_same_v<Bare<K>, std::string_view> || std::is_array_v<Bare<K>>;
 
-// String literals go through Lua's string cache (lua_getfield, lua_setfield).
+// String literals are cached as Lua strings by their address.
 template <class K>
 inline constexpr bool kTextKey = std::is_array_v<Bare<K>>;
+
+// The registry reference of the Lua string for a literal key (up to its first NUL, as lua_pushstring reads it).
+template <std::size_t N>
+int KeyRef(lua_State* L, const char (&key)[N])
+{
+    std::size_t size = 0;
+    while (size < N && key[size] != '\0')
+        ++size;
+    return CachedKeys(L, std::string_view(key, size), false).front();
+}
 
 template <class... R, std::size_t... I>
 std::tuple<R...> ResultsAt(lua_State* L, int first, std::index_sequence<I...>)
@@ -344,7 +413,7 @@ T Value::As() const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 2);
-    Push(L);
+    PushOwn(L);
     return detail::ToHost<T>(L, -1);
 }
 
@@ -353,7 +422,7 @@ bool Value::Is() const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 2);
-    Push(L);
+    PushOwn(L);
     return Stack<T>::Match(L, -1) > 0;
 }
 
@@ -362,14 +431,15 @@ T Table::Get(const K& key) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 6);
-    Push(L);
-    if constexpr (detail::kTextKey<K>) {
-        detail::PushField(L, LUA_TTABLE, key);
-    } else {
+    PushOwn(L);
+    int type;
+    if constexpr (detail::kTextKey<K>)
+        type = detail::PushStep(L, LUA_TTABLE, detail::KeyRef(L, key));
+    else {
         detail::PushArg(L, key);
-        detail::PushIndexed(L, -2, LUA_TTABLE);
+        type = detail::PushIndexed(L, -2, LUA_TTABLE);
     }
-    return detail::ToHost<T>(L, -1);
+    return detail::ToHostTyped<T>(L, -1, type);
 }
 
 template <class T, class K>
@@ -377,7 +447,7 @@ T Table::RawGet(const K& key) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 3);
-    Push(L);
+    PushOwn(L);
     detail::PushArg(L, key);
     lua_rawget(L, -2);
     return detail::ToHost<T>(L, -1);
@@ -388,10 +458,10 @@ void Table::Set(const K& key, V&& value) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 8);
-    Push(L);
+    PushOwn(L);
     if constexpr (detail::kTextKey<K>) {
         detail::PushArg(L, std::forward<V>(value));
-        detail::StoreField(L, LUA_TTABLE, key);
+        detail::StoreField(L, key);
     } else {
         detail::PushArg(L, key);
         detail::PushArg(L, std::forward<V>(value));
@@ -404,7 +474,7 @@ T Table::GetPath(const Path& path) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, detail::PathSlots(path));
-    Push(L);
+    PushOwn(L);
     return detail::ReadPath<T>(L, path);
 }
 
@@ -413,7 +483,7 @@ void Table::SetPath(const Path& path, V&& value) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, detail::PathSlots(path));
-    Push(L);
+    PushOwn(L);
     detail::WritePath(L, path, std::forward<V>(value));
 }
 
@@ -421,11 +491,11 @@ template <class K, class V, class F>
 void Table::ForEach(F&& f) const
 {
     lua_State* L = Lua();
-    detail::StackGuard guard(L, 4);
-    Push(L);
+    detail::StackGuard guard(L, 8);
+    PushOwn(L);
     int table = lua_gettop(L);
     lua_pushnil(L);
-    while (lua_next(L, table)) {
+    while (detail::Next(L, table)) {
         K key = detail::ToHost<K>(L, -2);
         V value = detail::ToHost<V>(L, -1);
         lua_pop(L, 1);
@@ -443,7 +513,7 @@ Table Table::CreateTable(const K& key) const
 {
     lua_State* L = Lua();
     detail::StackGuard guard(L, 8);
-    Push(L);
+    PushOwn(L);
     detail::PushArg(L, key);
     lua_newtable(L);
     Table created(L, -1);
@@ -457,7 +527,7 @@ R Function::Call(A&&... args) const
     lua_State* L = Lua();
     detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
     int handler = detail::PushMessageHandler(L, guard.Top());
-    Push(L);
+    PushOwn(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);
     detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
     if constexpr (!std::is_void_v<R>)
@@ -470,7 +540,7 @@ auto Function::CallMulti(A&&... args) const
     lua_State* L = Lua();
     detail::StackGuard guard(L, static_cast<int>(sizeof...(A)) + 4);
     int handler = detail::PushMessageHandler(L, guard.Top());
-    Push(L);
+    PushOwn(L);
     (detail::PushArg(L, std::forward<A>(args)), ...);
     if constexpr (sizeof...(R) == 0) {
         detail::CallProtected(L, handler, static_cast<int>(sizeof...(A)), LUA_MULTRET);

@@ -7,6 +7,7 @@
 #include "lua_interop/event.h"
 #include "lua_interop/guard.h"
 #include "lua_interop/handle.h"
+#include "lua_interop/host_class.h"
 #include "lua_interop/namespace.h"
 #include "lua_interop/object.h"
 #include "lua_interop/stack.h"

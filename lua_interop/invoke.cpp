@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "lua_interop/guard.h"
+#include "lua_interop/seal.h"
 
 namespace interop::detail {
 namespace {
@@ -17,6 +18,8 @@ const char kFunctionBoxTag = 0;
 // box stays valid but empty, and a call finds no overload.
 int CollectFunctionBox(lua_State* L)
 {
+    if (!CalledByCollector(L))
+        return 0;
     auto* box = static_cast<FunctionBox*>(lua_touserdata(L, 1));
     box->direct = nullptr;
     box->directOverload = nullptr;
@@ -25,13 +28,30 @@ int CollectFunctionBox(lua_State* L)
     return 0;
 }
 
+// The function box at index, or null for any other value.
+FunctionBox* ToFunctionBox(lua_State* L, int index)
+{
+    void* data = lua_touserdata(L, index);
+    // A light userdata has no length; any other full userdata of this size is not written with the tag.
+    if (!data || lua_rawlen(L, index) != sizeof(FunctionBox))
+        return nullptr;
+    auto* box = static_cast<FunctionBox*>(data);
+    return box->tag == &kFunctionBoxTag ? box : nullptr;
+}
+
+} // namespace
+
 int CallFunctionBox(lua_State* L)
 {
-    auto* box = static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)));
+    FunctionBox* box = ToFunctionBox(L, lua_upvalueindex(1));
+    if (!box) [[unlikely]]
+        throw std::runtime_error("attempt to call a host function whose upvalue was replaced");
     if (box->direct)
         return box->direct(*box->directOverload, L, 1);
     return box->Invoke(L);
 }
+
+namespace {
 
 void PushFunctionBoxMetatable(lua_State* L)
 {
@@ -43,6 +63,7 @@ void PushFunctionBoxMetatable(lua_State* L)
     lua_setfield(L, -2, "__gc");
     lua_pushliteral(L, "host function");
     lua_setfield(L, -2, "__name");
+    SealMetatable(L, -1, "host function");
     lua_pushvalue(L, -1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kFunctionBoxTag);
 }
@@ -61,7 +82,7 @@ std::string ArgumentTypes(lua_State* L, int base)
 } // namespace
 
 FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload)
-    : name(std::move(boxName)), base(firstArg), equality(name == "__eq")
+    : tag(&kFunctionBoxTag), name(std::move(boxName)), base(firstArg), equality(name == "__eq")
 {
     Add(std::move(overload));
 }
@@ -69,6 +90,8 @@ FunctionBox::FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Over
 void FunctionBox::Add(std::unique_ptr<Overload> overload)
 {
     overloads.push_back(std::move(overload));
+    if (overloads.size() > 1)
+        overloads.front()->LeaveDirect();
     bool single = overloads.size() == 1 && base == 1 && !equality;
     direct = single ? overloads.front()->CallerOf() : nullptr;
     directOverload = single ? overloads.front().get() : nullptr;
@@ -118,17 +141,19 @@ int FunctionBox::Invoke(lua_State* L)
 void PushFunctionBox(lua_State* L, std::string name, int base, std::unique_ptr<Overload> overload)
 {
     PushFunctionBoxMetatable(L);
-    ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox(std::move(name), base, std::move(overload));
+    auto* box = ::new (lua_newuserdatauv(L, sizeof(FunctionBox), 0)) FunctionBox(std::move(name), base, std::move(overload));
     lua_rotate(L, -2, 1);
     lua_setmetatable(L, -2);
-    lua_pushcclosure(L, Guarded<CallFunctionBox>, 1);
+    lua_CFunction direct = box->direct ? box->overloads.front()->DirectFunction() : nullptr;
+    lua_pushcclosure(L, direct ? direct : Guarded<CallFunctionBox>, 1);
 }
 
 void AddOverload(lua_State* L, int index, std::unique_ptr<Overload> overload)
 {
+    // Any closure over a function box: the boxed one or a stateless callable's own.
     FunctionBox* box = nullptr;
-    if (lua_tocfunction(L, index) == Guarded<CallFunctionBox> && lua_getupvalue(L, index, 1)) {
-        box = static_cast<FunctionBox*>(lua_touserdata(L, -1));
+    if (lua_iscfunction(L, index) && lua_getupvalue(L, index, 1)) {
+        box = ToFunctionBox(L, -1);
         lua_pop(L, 1);
     }
     if (!box)

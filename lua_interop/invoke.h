@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "lua_interop/guard.h"
 #include "lua_interop/handle.h"
 #include "lua_interop/object.h"
 
@@ -120,6 +121,7 @@ struct WithSelf<T, TypeList<P0, P...>> {
 template <class P>
 struct Param {
     using B = Bare<P>;
+    static_assert(Checkable<B>, "no conversion from Lua to this parameter type (a string is taken as std::string)");
     using Holder = decltype(Stack<B>::Check(std::declval<lua_State*>(), 0));
     static constexpr int kConsumes = 1;
     static constexpr bool kNullable = Nullable<B>;
@@ -287,6 +289,13 @@ struct Invoker<R, TypeList<P...>> {
     }
 };
 
+// A stateless callable's C function of its own, which calls it without its box; boxed points to the flag that
+// sends that function's calls through the box once overloads are added to one of its closures.
+struct DirectEntry {
+    lua_CFunction function = nullptr;
+    bool* boxed = nullptr;
+};
+
 // One overload of a Lua-callable function.
 class Overload {
 public:
@@ -295,31 +304,71 @@ public:
     // saves the loads of a virtual dispatch on every call.
     using Caller = int (*)(Overload& overload, lua_State* L, int base);
 
-    Overload(Caller caller, int minArgs, int maxArgs) : m_caller(caller), m_minArgs(minArgs), m_maxArgs(maxArgs) {}
+    Overload(Caller caller, int minArgs, int maxArgs, DirectEntry direct = {})
+        : m_caller(caller), m_minArgs(minArgs), m_maxArgs(maxArgs), m_direct(direct)
+    {
+    }
     virtual ~Overload() = default;
     int Call(lua_State* L, int base) { return m_caller(*this, L, base); }
     virtual int Score(lua_State* L, int base, int nargs) const = 0;
     Caller CallerOf() const noexcept { return m_caller; }
     int MinArgs() const noexcept { return m_minArgs; }
     int MaxArgs() const noexcept { return m_maxArgs; }
+    lua_CFunction DirectFunction() const noexcept { return m_direct.function; }
+    void LeaveDirect() const noexcept
+    {
+        if (m_direct.boxed)
+            *m_direct.boxed = true;
+    }
 
 private:
     Caller m_caller;
     int m_minArgs;
     int m_maxArgs;
+    DirectEntry m_direct;
+};
+
+// Dispatches through the function box that is the closure's upvalue (checked before use).
+int CallFunctionBox(lua_State* L);
+
+// Captureless lambdas and other empty function objects: made anew for each call, they need no box.
+template <class F>
+concept Stateless = std::is_empty_v<F> && std::is_default_constructible_v<F> && std::is_trivially_copyable_v<F>;
+
+// The C function of a stateless callable, taking its arguments from 1: its calls never read the closure's upvalue
+// (the box), unless an overload was added to a function made over F.
+template <class F, class Calls>
+struct DirectCall {
+    static inline bool s_boxed = false;
+
+    static int Run(lua_State* L)
+    {
+        if (s_boxed) [[unlikely]]
+            return CallFunctionBox(L);
+        F f{};
+        return Calls::Call(L, f, 1);
+    }
 };
 
 template <class F, class R, class List>
 class CallableOverload final : public Overload {
 public:
     using Calls = Invoker<R, List>;
-    explicit CallableOverload(F f) : Overload(&Run, Calls::kMinArgs, Calls::kMaxArgs), m_f(std::move(f)) {}
+    explicit CallableOverload(F f) : Overload(&Run, Calls::kMinArgs, Calls::kMaxArgs, DirectOf()), m_f(std::move(f)) {}
     int Score(lua_State* L, int base, int nargs) const override { return Calls::Score(L, base, nargs); }
 
 private:
     static int Run(Overload& overload, lua_State* L, int base)
     {
         return Calls::Call(L, static_cast<CallableOverload&>(overload).m_f, base);
+    }
+
+    static DirectEntry DirectOf()
+    {
+        if constexpr (Stateless<F>)
+            return {&Guarded<&DirectCall<F, Calls>::Run>, &DirectCall<F, Calls>::s_boxed};
+        else
+            return {};
     }
 
     F m_f;
@@ -364,6 +413,8 @@ std::unique_ptr<Overload> MakeMethodOverload(F f)
 // The userdata behind every Lua closure of a host function: its overloads and its name for messages.
 struct FunctionBox {
     FunctionBox(std::string boxName, int firstArg, std::unique_ptr<Overload> overload);
+
+    const void* tag; // marks the userdata as a function box: a closure checks its upvalue before use
 
     // The one overload of a function whose arguments start at 1, called without choosing; null otherwise.
     Overload::Caller direct = nullptr;

@@ -2,16 +2,12 @@
 #include "lua_interop/member.h"
 
 #include "lua_interop/guard.h"
+#include "lua_interop/seal.h"
 
 namespace interop::detail {
 namespace {
 
-const char kMemberTag = 0;
 const char kProxyTag = 0;
-
-struct MemberBox {
-    std::unique_ptr<Member> member;
-};
 
 struct Proxy {
     EventMemberBase* member; // lives in its class's lookup table, as long as the state
@@ -19,7 +15,8 @@ struct Proxy {
 
 int CollectMember(lua_State* L)
 {
-    static_cast<MemberBox*>(lua_touserdata(L, 1))->~MemberBox();
+    if (CalledByCollector(L))
+        static_cast<MemberBox*>(lua_touserdata(L, 1))->~MemberBox();
     return 0;
 }
 
@@ -75,6 +72,7 @@ void PushProxyMetatable(lua_State* L)
     lua_setfield(L, -2, "__index");
     lua_pushliteral(L, "event");
     lua_setfield(L, -2, "__name");
+    SealMetatable(L, -1, "event");
     lua_pushvalue(L, -1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kProxyTag);
 }
@@ -88,18 +86,15 @@ void PushMember(lua_State* L, std::unique_ptr<Member> member)
         lua_createtable(L, 0, 1);
         lua_pushcfunction(L, Guarded<CollectMember>);
         lua_setfield(L, -2, "__gc");
+        SealMetatable(L, -1, "member");
         lua_pushvalue(L, -1);
         lua_rawsetp(L, LUA_REGISTRYINDEX, &kMemberTag);
     }
-    ::new (lua_newuserdatauv(L, sizeof(MemberBox), 0)) MemberBox{std::move(member)};
+    ::new (lua_newuserdatauv(L, sizeof(MemberBox), 0)) MemberBox{&kMemberTag, std::move(member)};
     lua_rotate(L, -2, 1);
     lua_setmetatable(L, -2);
 }
 
-Member* ToMember(lua_State* L, int index)
-{
-    return static_cast<MemberBox*>(lua_touserdata(L, index))->member.get();
-}
 
 int EventMemberBase::Get(lua_State* L, int self)
 {

@@ -32,10 +32,25 @@ private:
     bool m_writable;
 };
 
+inline constexpr char kMemberTag = 0;
+
+struct MemberBox {
+    const void* tag; // &kMemberTag: lookup tables are checked before use
+    std::unique_ptr<Member> member;
+};
+
 // Pushes a userdata owning the member; lookup tables hold members this way beside methods (functions).
 void PushMember(lua_State* L, std::unique_ptr<Member> member);
-// The member held by the userdata at index (a value of a lookup table).
-Member* ToMember(lua_State* L, int index);
+
+// The member held by the userdata at index (a value of a lookup table); null for any other value.
+inline Member* ToMember(lua_State* L, int index)
+{
+    void* data = lua_touserdata(L, index);
+    if (!data || lua_rawlen(L, index) != sizeof(MemberBox))
+        return nullptr;
+    auto* box = static_cast<MemberBox*>(data);
+    return box->tag == &kMemberTag ? box->member.get() : nullptr;
+}
 
 // A data member of the registered class T (or of a base); read-write unless the member is const.
 template <class T, class M, class C>

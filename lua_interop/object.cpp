@@ -8,22 +8,28 @@
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "lua_interop/seal.h"
+#include "lua_interop/state.h"
 #include "lua_interop/state_core.h"
 
 namespace interop::detail {
 namespace {
 
-// Marks our userdata in their first bytes: no other userdata is written with this address (and Lua code
-// cannot write userdata memory at all).
-const char kBoxTag = 0;
-
 std::unordered_map<std::type_index, ClassInfo*>& Classes()
 {
     static std::unordered_map<std::type_index, ClassInfo*> classes;
     return classes;
+}
+
+// The same records by address, to tell a record from any other pointer Lua code may hand over.
+std::unordered_set<const ClassInfo*>& Records()
+{
+    static std::unordered_set<const ClassInfo*> records;
+    return records;
 }
 
 bool TokenOf(const ClassInfo* cls, void* object, std::weak_ptr<const void>& token)
@@ -55,24 +61,10 @@ const ClassInfo* Descend(const ClassInfo& info, void*& object)
 
 void PushMetatable(lua_State* L, const ClassInfo& cls)
 {
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &cls) != LUA_TTABLE) {
-        lua_pop(L, 1);
+    const std::vector<int>& metatables = CoreOf(L)->metatables;
+    if (cls.id >= metatables.size() || metatables[cls.id] == LUA_NOREF)
         throw std::logic_error(fmt::format("{} is not registered with Lua", cls.DisplayName()));
-    }
-}
-
-template <class B>
-B* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size)
-{
-    B* box = ::new (lua_newuserdatauv(L, size, 0)) B();
-    box->tag = &kBoxTag;
-    box->cls = &cls;
-    return box;
-}
-
-bool Expired(const Box& box)
-{
-    return box.tracked && static_cast<const ObjectBox&>(box).token.expired();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, metatables[cls.id]);
 }
 
 } // namespace
@@ -91,19 +83,21 @@ std::string ClassInfo::DisplayName() const
 void RememberClass(ClassInfo& info)
 {
     Classes()[std::type_index(*info.type)] = &info;
+    Records().insert(&info);
+    info.id = Records().size();
 }
 
-Box* ToBox(lua_State* L, int index) noexcept
+const ClassInfo* ToClass(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Box))
+    if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
         return nullptr;
-    auto* box = static_cast<Box*>(lua_touserdata(L, index));
-    return box->tag == &kBoxTag ? box : nullptr;
+    auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, index));
+    return Records().contains(info) ? info : nullptr;
 }
 
 const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept
 {
-    return box.value ? nullptr : &static_cast<const ObjectBox&>(box).keep;
+    return box.IsValue() ? nullptr : &static_cast<const ObjectBox&>(box).keep;
 }
 
 bool IsA(const ClassInfo* from, const ClassInfo* to)
@@ -128,7 +122,7 @@ void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to)
     return nullptr;
 }
 
-void* CheckObject(lua_State* L, int index, const ClassInfo& target)
+void* CheckObjectSlow(lua_State* L, int index, const ClassInfo& target)
 {
     Box* box = ToBox(L, index);
     if (!box)
@@ -140,6 +134,17 @@ void* CheckObject(lua_State* L, int index, const ClassInfo& target)
     if (void* cast = CastTo(box->object, box->cls, &target))
         return cast;
     ThrowTypeError(L, index, target.DisplayName());
+}
+
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target)
+{
+    const Box* box = ToBox(L, index);
+    if (box && (!box->object || Expired(*box))) {
+        if (!IsA(box->cls, &target))
+            ThrowTypeError(L, index, target.DisplayName());
+        return nullptr;
+    }
+    return CheckObject(L, index, target);
 }
 
 int MatchObject(lua_State* L, int index, const ClassInfo& target)
@@ -161,13 +166,12 @@ bool IsDestroyed(lua_State* L, int index) noexcept
 int CollectBox(lua_State* L)
 {
     Box* box = ToBox(L, 1);
-    if (!box)
+    if (!box || !CalledByCollector(L))
         return 0;
     void* object = std::exchange(box->object, nullptr);
-    void (*destroy)(void*) = std::exchange(box->destroy, nullptr);
-    if (box->value) {
-        if (destroy && object)
-            destroy(object);
+    if (box->IsValue()) {
+        if (object && box->cls->destroy)
+            box->cls->destroy(object);
         return 0;
     }
     auto& held = static_cast<ObjectBox&>(*box);
@@ -184,6 +188,11 @@ int DescribeBox(lua_State* L)
         return 0;
     lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), box->object);
     return 1;
+}
+
+void ForgetIdentity(State& state, const void* identity)
+{
+    CoreOf(state.L())->untracked.erase(identity);
 }
 
 void ThrowNotShared(int index, const ClassInfo& target)
@@ -207,7 +216,7 @@ const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, 
     return Descend(info, object);
 }
 
-void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep)
+void PushObject(lua_State* L, const ClassInfo& cls, void* object, const void* identity, std::shared_ptr<const void> keep)
 {
     lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L)->objectCacheRef);
     if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
@@ -223,11 +232,14 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
 
     std::weak_ptr<const void> token;
     bool tracked = TokenOf(&cls, object, token);
-    auto* box = NewBox<ObjectBox>(L, cls, sizeof(ObjectBox));
-    box->object = object;
-    box->token = std::move(token);
-    box->tracked = tracked;
-    box->keep = std::move(keep);
+    if (!tracked && !keep) {
+        std::shared_ptr<const void>& live = CoreOf(L)->untracked[identity];
+        if (!live)
+            live = std::make_shared<char>(0);
+        token = live;
+        tracked = true;
+    }
+    ::new (lua_newuserdatauv(L, sizeof(ObjectBox), 0)) ObjectBox{{&kObjectBoxTag, object, &cls}, std::move(token), std::move(keep), tracked};
     PushMetatable(L, cls);
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
@@ -235,21 +247,29 @@ void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_pt
     lua_remove(L, -2);
 }
 
+void PushDestroyedObject(lua_State* L, const ClassInfo& cls)
+{
+    ::new (lua_newuserdatauv(L, sizeof(ObjectBox), 0)) ObjectBox{{&kObjectBoxTag, nullptr, &cls}, {}, {}, false};
+    PushMetatable(L, cls);
+    lua_setmetatable(L, -2);
+}
+
 ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align)
 {
     // Lua aligns userdata memory at least as a Box; only a stricter value needs padding.
     std::size_t pad = align > alignof(Box) ? align - 1 : 0;
-    Box* box = NewBox<Box>(L, cls, sizeof(Box) + pad + size);
-    box->value = true;
+    void* data = lua_newuserdatauv(L, sizeof(Box) + pad + size, 0);
+    auto address = reinterpret_cast<std::uintptr_t>(static_cast<Box*>(data) + 1);
+    void* storage = reinterpret_cast<void*>((address + align - 1) / align * align);
+    // The value is not there yet: until EndValueBox the box reads as collected.
+    Box* box = ::new (data) Box{&kValueBoxTag, nullptr, &cls};
     PushMetatable(L, cls);
-    auto address = reinterpret_cast<std::uintptr_t>(box + 1);
-    return {box, reinterpret_cast<void*>((address + align - 1) / align * align)};
+    return {box, storage};
 }
 
-void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*))
+void EndValueBox(lua_State* L, const ValueSlot& slot)
 {
     slot.box->object = slot.storage;
-    slot.box->destroy = destroy;
     lua_setmetatable(L, -2);
 }
 

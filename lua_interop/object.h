@@ -13,7 +13,7 @@
 
 namespace interop {
 
-// Customisation point for classes whose objects can be destroyed while Lua still holds them:
+// Customisation point for classes whose objects can be destroyed while Lua still holds them (see also Forget):
 //   template <> struct interop::Lifetime<MyBase> { static std::weak_ptr<const void> Token(const MyBase&); };
 // The token must expire when the object dies. It is looked up for the class, then its registered bases.
 template <class T>
@@ -29,7 +29,7 @@ concept HasLifetime = requires(const T& object) {
 // What the binding layer knows of one host class. One per C++ type for the whole process; the Lua side
 // (metatable, class table) lives in each state's registry under the record's address.
 struct ClassInfo {
-    explicit ClassInfo(const std::type_info& cppType) : type(&cppType) {}
+    constexpr ClassInfo(const std::type_info& cppType, void (*destroyer)(void*)) : type(&cppType), destroy(destroyer) {}
 
     struct Base {
         ClassInfo* info;
@@ -41,6 +41,8 @@ struct ClassInfo {
     };
 
     const std::type_info* type;
+    void (*destroy)(void*); // runs the destructor of a copy that Lua owns; null when trivial
+    std::size_t id = 0;     // from 1 once linked: the index of its metatable in each state (StateCore::metatables)
     std::string name; // the Lua name ("Engine.GameObject"); empty until registered
     bool byValue = false;
     bool finalized = true; // its userdata need __gc (all but trivially destructible value types)
@@ -57,41 +59,101 @@ struct ClassInfo {
 };
 
 template <class T>
-ClassInfo& ClassOf()
+void DestroyAt(void* object)
 {
-    static ClassInfo info(typeid(T));
-    return info;
+    static_cast<T*>(object)->~T();
 }
 
-// Registered classes by C++ type, to find the most derived class of a polymorphic object.
-void RememberClass(ClassInfo& info);
+template <class T>
+constexpr void (*DestroyerOf())(void*)
+{
+    if constexpr (std::is_destructible_v<T> && !std::is_trivially_destructible_v<T>)
+        return &DestroyAt<T>;
+    else
+        return nullptr;
+}
 
-// The head of every host-object userdata. A value box stores its value right after the head (destroy runs
-// in __gc); any other box is an ObjectBox.
+// Constant-initialised: reaching it costs no guard on every conversion.
+template <class T>
+inline constinit ClassInfo g_classInfo{typeid(T), DestroyerOf<T>()};
+
+template <class T>
+ClassInfo& ClassOf()
+{
+    return g_classInfo<T>;
+}
+
+// Registered classes by C++ type, to find the most derived class of a polymorphic object; gives info its id.
+void RememberClass(ClassInfo& info);
+// The class record that the light userdata at index points to; null for any other value.
+const ClassInfo* ToClass(lua_State* L, int index);
+
+// Marks our userdata in their first bytes: no other userdata is written with these addresses (and Lua code cannot
+// write userdata memory at all).
+inline constexpr char kValueBoxTag = 0;
+inline constexpr char kObjectBoxTag = 0;
+
+// The head of every host-object userdata. A value box stores its value after the head (its class's destroy runs in
+// __gc); an object box is an ObjectBox.
 struct Box {
-    const void* tag = nullptr; // marks the userdata as a Box
-    void* object = nullptr;    // as a pointer to cls; null once collected
-    const ClassInfo* cls = nullptr;
-    void (*destroy)(void*) = nullptr;
-    bool value = false;
-    bool tracked = false; // ObjectBox::token is meaningful
+    const void* tag; // &kValueBoxTag or &kObjectBoxTag
+    void* object;    // as a pointer to cls; null once collected
+    const ClassInfo* cls;
+
+    bool IsValue() const noexcept { return tag == &kValueBoxTag; }
 };
 
 // A host object held by reference: weak (object and lifetime token) or shared (keep holds the owner).
 struct ObjectBox : Box {
     std::weak_ptr<const void> token;
     std::shared_ptr<const void> keep;
+    bool tracked; // token is meaningful
 };
 
 // The box at index, or null when the value is not one of ours.
-Box* ToBox(lua_State* L, int index) noexcept;
+inline Box* ToBox(lua_State* L, int index) noexcept
+{
+    void* data = lua_touserdata(L, index);
+    // A light userdata has no length; a full one shorter than a head cannot hold a tag.
+    if (!data || lua_rawlen(L, index) < sizeof(Box))
+        return nullptr;
+    auto* box = static_cast<Box*>(data);
+    return box->tag == &kObjectBoxTag || box->tag == &kValueBoxTag ? box : nullptr;
+}
+
+inline bool Expired(const Box& box) noexcept
+{
+    if (box.IsValue())
+        return false;
+    const auto& held = static_cast<const ObjectBox&>(box);
+    return held.tracked && held.token.expired();
+}
+
 // The owner a box shares, if any.
 const std::shared_ptr<const void>* KeptBy(const Box& box) noexcept;
 bool IsA(const ClassInfo* from, const ClassInfo* to);
 void* CastTo(void* object, const ClassInfo* from, const ClassInfo* to);
 
 // The object at index as a pointer to target; throws ArgError, or the destroyed-object error.
-void* CheckObject(lua_State* L, int index, const ClassInfo& target);
+void* CheckObjectSlow(lua_State* L, int index, const ClassInfo& target);
+inline void* CheckObject(lua_State* L, int index, const ClassInfo& target)
+{
+    Box* box = ToBox(L, index);
+    if (box && box->object && !Expired(*box)) [[likely]] {
+        if (box->cls == &target)
+            return box->object;
+        // Most methods of a base are met on an object of a class right below it.
+        for (const ClassInfo::Base& base : box->cls->bases) {
+            if (base.info == &target)
+                return base.up(box->object);
+        }
+        if (void* cast = CastTo(box->object, box->cls, &target))
+            return cast;
+    }
+    return CheckObjectSlow(L, index, target);
+}
+// The same, but an object of the right class that was destroyed (or collected) gives null instead of the error.
+void* CheckObjectOrGone(lua_State* L, int index, const ClassInfo& target);
 int MatchObject(lua_State* L, int index, const ClassInfo& target);
 // The value at index is a host object that was destroyed (or collected).
 bool IsDestroyed(lua_State* L, int index) noexcept;
@@ -104,8 +166,23 @@ int DescribeBox(lua_State* L);
 // The most derived registered class of a polymorphic object; adjusts object to point to it.
 const ClassInfo* ResolveDynamic(ClassInfo& info, const std::type_info& dynamic, void*& object, void* complete);
 
-// Pushes the one userdata of a live object, making it when there is none (or only a stale one).
-void PushObject(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<const void> keep);
+// Pushes the one userdata of a live object, making it when there is none (or only a stale one). identity is the
+// address of the complete object, under which an object without a lifetime token is forgotten.
+void PushObject(lua_State* L, const ClassInfo& cls, void* object, const void* identity, std::shared_ptr<const void> keep);
+
+// The address an object is known by whatever class it is pushed or forgotten as.
+template <class T>
+const void* IdentityOf(const T* object)
+{
+    if constexpr (std::is_polymorphic_v<T>)
+        return dynamic_cast<const void*>(object);
+    else
+        return object;
+}
+
+void ForgetIdentity(State& state, const void* identity);
+// Pushes a new userdata of the class that holds no object: it reads as destroyed.
+void PushDestroyedObject(lua_State* L, const ClassInfo& cls);
 
 // A value box: Begin pushes an unfinished userdata and its class's metatable and returns the storage for the
 // value; End, once the value is constructed there, gives the userdata its metatable and leaves it on top.
@@ -114,7 +191,7 @@ struct ValueSlot {
     void* storage;
 };
 ValueSlot BeginValueBox(lua_State* L, const ClassInfo& cls, std::size_t size, std::size_t align);
-void EndValueBox(lua_State* L, const ValueSlot& slot, void (*destroy)(void*));
+void EndValueBox(lua_State* L, const ValueSlot& slot);
 
 template <class T, class V>
 void PushCopy(lua_State* L, V&& value)
@@ -122,7 +199,7 @@ void PushCopy(lua_State* L, V&& value)
     static_assert(std::is_constructible_v<T, V&&>, "this host class cannot be copied into Lua: push a pointer");
     ValueSlot slot = BeginValueBox(L, ClassOf<T>(), sizeof(T), alignof(T));
     ::new (slot.storage) T(std::forward<V>(value));
-    EndValueBox(L, slot, [](void* object) { static_cast<T*>(object)->~T(); });
+    EndValueBox(L, slot);
 }
 
 template <class T>
@@ -141,10 +218,11 @@ void PushPointer(lua_State* L, T* pointer, std::shared_ptr<const void> keep)
         }
     }
     void* object = const_cast<U*>(pointer);
+    const void* identity = IdentityOf(pointer);
     const ClassInfo* cls = &info;
     if constexpr (std::is_polymorphic_v<U>)
-        cls = ResolveDynamic(info, typeid(*pointer), object, const_cast<void*>(dynamic_cast<const void*>(pointer)));
-    PushObject(L, *cls, object, std::move(keep));
+        cls = ResolveDynamic(info, typeid(*pointer), object, const_cast<void*>(identity));
+    PushObject(L, *cls, object, identity, std::move(keep));
 }
 
 template <class T>
@@ -162,6 +240,26 @@ struct ObjectStack {
 };
 
 } // namespace detail
+
+// Stands for an object of class T that was destroyed, whose memory may be gone: a userdata that raises "attempt to
+// use a destroyed <T>" when used, never nil.
+template <class T>
+    requires std::is_class_v<T>
+void PushDestroyed(lua_State* L)
+{
+    detail::PushDestroyedObject(L, detail::ClassOf<std::remove_cv_t<T>>());
+}
+
+// For parameters that take a destroyed object as no object: the object at index, or null for nil, a missing argument
+// and an object that was destroyed; a value of another type raises the usual argument error.
+template <class T>
+    requires std::is_class_v<T>
+T* CheckObjectOrNull(lua_State* L, int index)
+{
+    if (lua_isnoneornil(L, index))
+        return nullptr;
+    return static_cast<T*>(detail::CheckObjectOrGone(L, index, detail::ClassOf<std::remove_cv_t<T>>()));
+}
 
 // A pointer to a host object: the object itself, nil for null.
 template <class T>
@@ -209,6 +307,16 @@ struct Stack<std::shared_ptr<T>> {
         return lua_isnoneornil(L, index) ? 1 : detail::ObjectStack<U>::Match(L, index);
     }
 };
+
+// For objects of classes without a Lifetime (services, settings): their owner calls Forget when it destroys one that
+// Lua may hold, and from then on Lua's references to it raise "attempt to use a destroyed <class>". Any pointer to
+// the object will do for a polymorphic class; otherwise the one it was pushed as. Objects Lua co-owns through a
+// std::shared_ptr need none.
+template <class T>
+void Forget(State& state, const T* object)
+{
+    detail::ForgetIdentity(state, detail::IdentityOf(object));
+}
 
 template <class T, class D>
 struct Stack<std::unique_ptr<T, D>> {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "lua_interop/error.h"
 #include "lua_interop/fwd.h"
@@ -28,6 +29,10 @@ struct ObjectStack; // registered host classes: object.h
 // Any class type without a conversion of its own is a registered host class, carried as userdata.
 template <class T>
 struct Stack : detail::ObjectStack<T> {};
+
+// Types that Lua values convert to (parameters, host reads); std::string_view and const char* only go to Lua.
+template <class T>
+concept Checkable = requires(lua_State* L) { Stack<T>::Check(L, 1); };
 
 namespace detail {
 
@@ -46,6 +51,17 @@ inline lua_Integer CheckInteger(lua_State* L, int index)
 }
 int MatchInteger(lua_State* L, int index);
 [[noreturn]] void ThrowOutOfRange(int index);
+
+// The Lua string at index, for a copy made at once: it dangles once the value leaves the stack.
+inline std::string_view CheckString(lua_State* L, int index)
+{
+    std::size_t size = 0;
+    const char* data = lua_type(L, index) == LUA_TSTRING ? lua_tolstring(L, index, &size) : nullptr;
+    if (!data)
+        ThrowTypeError(L, index, "string");
+    return {data, size};
+}
+inline int MatchString(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING ? 2 : 0; }
 
 template <class T>
 concept Nullable = requires { requires Stack<T>::kNullable; };
@@ -93,12 +109,15 @@ struct Stack<bool> {
 
 template <std::integral T>
 struct Stack<T> {
-    // Unsigned 64-bit values above the signed range wrap, as Lua's own unsigned operations read them.
+    // Unsigned 64-bit values above the signed range go as negative integers, as Lua's own unsigned operations
+    // read them; coming back, a negative integer is out of range for an unsigned type of any size.
     static void Push(lua_State* L, T value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
     static T Check(lua_State* L, int index)
     {
         lua_Integer value = detail::CheckInteger(L, index);
         if constexpr (sizeof(T) >= sizeof(lua_Integer)) {
+            if (std::is_unsigned_v<T> && value < 0)
+                detail::ThrowOutOfRange(index);
             return static_cast<T>(value);
         } else {
             if (std::cmp_less(value, std::numeric_limits<T>::min()) || std::cmp_greater(value, std::numeric_limits<T>::max()))
@@ -135,32 +154,22 @@ struct Stack<T> {
     static int Match(lua_State* L, int index) { return Stack<Underlying>::Match(L, index); }
 };
 
+// Views and C strings only go to Lua: read back, they would point into a Lua string that the next pop may free.
 template <>
 struct Stack<std::string_view> {
     static void Push(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }
-    // Points into the Lua string: valid while the value stays on the stack.
-    static std::string_view Check(lua_State* L, int index)
-    {
-        if (lua_type(L, index) != LUA_TSTRING)
-            detail::ThrowTypeError(L, index, "string");
-        std::size_t size = 0;
-        const char* data = lua_tolstring(L, index, &size);
-        return {data, size};
-    }
-    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING ? 2 : 0; }
 };
 
 template <>
 struct Stack<std::string> {
     static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
-    static std::string Check(lua_State* L, int index) { return std::string(Stack<std::string_view>::Check(L, index)); }
-    static int Match(lua_State* L, int index) { return Stack<std::string_view>::Match(L, index); }
+    static std::string Check(lua_State* L, int index) { return std::string(detail::CheckString(L, index)); }
+    static int Match(lua_State* L, int index) { return detail::MatchString(L, index); }
 };
 
 // A null pointer travels as nil.
 template <>
 struct Stack<const char*> {
-    static constexpr bool kNullable = true;
     static void Push(lua_State* L, const char* value)
     {
         if (value)
@@ -168,13 +177,6 @@ struct Stack<const char*> {
         else
             lua_pushnil(L);
     }
-    static const char* Check(lua_State* L, int index)
-    {
-        if (lua_isnoneornil(L, index))
-            return nullptr;
-        return Stack<std::string_view>::Check(L, index).data();
-    }
-    static int Match(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 1 : Stack<std::string_view>::Match(L, index); }
 };
 
 template <>
@@ -202,10 +204,24 @@ struct Stack<Bytes> {
     }
     static Bytes Check(lua_State* L, int index)
     {
-        std::string_view text = Stack<std::string_view>::Check(L, index);
+        std::string_view text = detail::CheckString(L, index);
         return Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), reinterpret_cast<const std::uint8_t*>(text.data()) + text.size());
     }
-    static int Match(lua_State* L, int index) { return Stack<std::string_view>::Match(L, index); }
+    static int Match(lua_State* L, int index) { return detail::MatchString(L, index); }
+};
+
+// A vector result is a new array table from 1, each element pushed as a result of its own type would be (objects by
+// pointer as themselves, values as copies). Bytes are the exception above: a string.
+template <class T>
+struct Stack<std::vector<T>> {
+    static void Push(lua_State* L, const std::vector<T>& values)
+    {
+        lua_createtable(L, static_cast<int>(values.size()), 0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            Stack<T>::Push(L, values[i]);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+    }
 };
 
 // Nothing travels as nil: std::optional<std::string> is the nullable string ("" stays "").
@@ -220,6 +236,7 @@ struct Stack<std::optional<T>> {
             lua_pushnil(L);
     }
     static std::optional<T> Check(lua_State* L, int index)
+        requires Checkable<T>
     {
         if (lua_isnoneornil(L, index))
             return std::nullopt;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "lua_interop/guard.h"
+#include "lua_interop/seal.h"
 
 namespace interop {
 namespace {
@@ -18,6 +19,7 @@ void NewRegistryTable(lua_State* L, int& ref, const char* mode)
         lua_createtable(L, 0, 1);
         lua_pushstring(L, mode);
         lua_setfield(L, -2, "__mode");
+        detail::SealMetatable(L, -1, "host cache");
         lua_setmetatable(L, -2);
     }
     ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -64,10 +66,15 @@ int SearchLoaders(lua_State* L)
     return 1;
 }
 
-// package.searchers = {preload, built-ins, host loaders}: no path or C-path search.
+// package.searchers = {preload, built-ins, host loaders}: no path or C-path search, and no way left to load a
+// C library (loadlib, cpath).
 void InstallSearchers(lua_State* L)
 {
     lua_getglobal(L, "package");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "cpath");
     lua_createtable(L, 3, 0);
     lua_getfield(L, -2, "searchers");
     lua_rawgeti(L, -1, 1);
@@ -93,6 +100,7 @@ State::State() : m_core(std::make_shared<detail::StateCore>())
     m_core->thread = std::this_thread::get_id();
     *static_cast<detail::StateCore**>(lua_getextraspace(L)) = m_core.get();
     luaL_openlibs(L);
+    m_core->keys.Reserve(L);
     NewRegistryTable(L, m_core->objectCacheRef, "v");
     NewRegistryTable(L, m_core->hostRootRef, nullptr);
     NewRegistryTable(L, m_core->builtinsRef, nullptr);

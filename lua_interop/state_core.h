@@ -5,9 +5,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "lua_interop/fwd.h"
+#include "lua_interop/key_cache.h"
 
 namespace interop::detail {
 
@@ -26,6 +28,12 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     int objectCacheRef = LUA_NOREF; // weak-valued: object address -> its one userdata
     int hostRootRef = LUA_NOREF;    // what require "host" returns
     int builtinsRef = LUA_NOREF;    // name -> opener
+
+    // Objects without a lifetime token that Lua was given, by complete-object address: Forget drops the token.
+    std::unordered_map<const void*, std::shared_ptr<const void>> untracked;
+
+    KeyCache keys; // the host's keys and paths as Lua strings
+    std::vector<int> metatables; // registry references of the class metatables, by ClassInfo::id
 
     std::vector<Loader> loaders;
     std::vector<Doc> docs;

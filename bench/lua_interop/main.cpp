@@ -11,8 +11,11 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "bench/lua_interop/allocation_counter.h"
@@ -102,20 +105,6 @@ constexpr const char* kNewUserdata = "local make = {0}.MakeVec for i = 1, n do m
 constexpr const char* kBaseMethod = "local d = {0}Derived for i = 1, n do d:Accumulate(1) end";
 constexpr const char* kSeveralResults = "local f = {0}.Triple for i = 1, n do local a, b, c = f(i) end";
 
-BENCHMARK_CAPTURE(LuaLoop, CallFromLua_ours, "Ours", kCallFromLua);
-BENCHMARK_CAPTURE(LuaLoop, CallFromLua_plain, "Plain", kCallFromLua);
-BENCHMARK_CAPTURE(LuaLoop, MemberCall_ours, "Ours", kMemberCall);
-BENCHMARK_CAPTURE(LuaLoop, MemberCall_plain, "Plain", kMemberCall);
-BENCHMARK_CAPTURE(LuaLoop, PropertyRead_ours, "Ours", kPropertyRead);
-BENCHMARK_CAPTURE(LuaLoop, PropertyRead_plain, "Plain", kPropertyRead);
-BENCHMARK_CAPTURE(LuaLoop, PropertyWrite_ours, "Ours", kPropertyWrite);
-BENCHMARK_CAPTURE(LuaLoop, PropertyWrite_plain, "Plain", kPropertyWrite);
-BENCHMARK_CAPTURE(LuaLoop, NewUserdata_ours, "Ours", kNewUserdata);
-BENCHMARK_CAPTURE(LuaLoop, NewUserdata_plain, "Plain", kNewUserdata);
-BENCHMARK_CAPTURE(LuaLoop, BaseMethod_ours, "Ours", kBaseMethod);
-BENCHMARK_CAPTURE(LuaLoop, BaseMethod_plain, "Plain", kBaseMethod);
-BENCHMARK_CAPTURE(LuaLoop, SeveralResults_ours, "Ours", kSeveralResults);
-BENCHMARK_CAPTURE(LuaLoop, SeveralResults_plain, "Plain", kSeveralResults);
 
 // Host-side cases: one operation per iteration.
 template <class Body>
@@ -199,10 +188,6 @@ void RoundTrip_plain(benchmark::State& state)
     HostLoop(state, fixture, [&](std::int64_t i) { return PlainCall(fixture.lua.L(), ref, i, 0, 1); });
 }
 
-BENCHMARK(CallLua_ours);
-BENCHMARK(CallLua_plain);
-BENCHMARK(RoundTrip_ours);
-BENCHMARK(RoundTrip_plain);
 
 void GlobalGet_ours(benchmark::State& state)
 {
@@ -334,17 +319,74 @@ void TableSet_plain(benchmark::State& state)
     });
 }
 
-BENCHMARK(GlobalGet_ours);
-BENCHMARK(GlobalGet_plain);
-BENCHMARK(GlobalSet_ours);
-BENCHMARK(GlobalSet_plain);
-BENCHMARK(ChainedGet_ours);
-BENCHMARK(ChainedGet_plain);
-BENCHMARK(TableGet_ours);
-BENCHMARK(TableGet_plain);
-BENCHMARK(TableSet_ours);
-BENCHMARK(TableSet_plain);
+struct LuaCase {
+    const char* name;
+    const char* body;
+};
+
+constexpr LuaCase kLuaCases[] = {
+    {"CallFromLua", kCallFromLua}, {"MemberCall", kMemberCall},         {"PropertyRead", kPropertyRead},
+    {"PropertyWrite", kPropertyWrite}, {"NewUserdata", kNewUserdata}, {"BaseMethod", kBaseMethod},
+    {"SeveralResults", kSeveralResults},
+};
+
+struct HostCase {
+    const char* name;
+    void (*ours)(benchmark::State&);
+    void (*plain)(benchmark::State&);
+};
+
+constexpr HostCase kHostCases[] = {
+    {"CallLua", CallLua_ours, CallLua_plain},       {"RoundTrip", RoundTrip_ours, RoundTrip_plain},
+    {"GlobalGet", GlobalGet_ours, GlobalGet_plain}, {"GlobalSet", GlobalSet_ours, GlobalSet_plain},
+    {"ChainedGet", ChainedGet_ours, ChainedGet_plain}, {"TableGet", TableGet_ours, TableGet_plain},
+    {"TableSet", TableSet_ours, TableSet_plain},
+};
+
+// Every case, ours beside plain; with a fixed iteration count when one is given.
+void RegisterCases(std::optional<benchmark::IterationCount> iterations)
+{
+    auto fix = [&](benchmark::internal::Benchmark* b) {
+        if (iterations)
+            b->Iterations(*iterations);
+    };
+    for (const LuaCase& c : kLuaCases) {
+        fix(benchmark::RegisterBenchmark(fmt::format("LuaLoop/{}_ours", c.name).c_str(), LuaLoop, "Ours", c.body));
+        fix(benchmark::RegisterBenchmark(fmt::format("LuaLoop/{}_plain", c.name).c_str(), LuaLoop, "Plain", c.body));
+    }
+    for (const HostCase& c : kHostCases) {
+        fix(benchmark::RegisterBenchmark(fmt::format("{}_ours", c.name).c_str(), c.ours));
+        fix(benchmark::RegisterBenchmark(fmt::format("{}_plain", c.name).c_str(), c.plain));
+    }
+}
+
+// Our one flag, --iterations=N, taken out of argv: a fixed count lets callgrind.sh count instructions per operation.
+std::optional<benchmark::IterationCount> TakeIterations(int& argc, char** argv)
+{
+    constexpr std::string_view kFlag = "--iterations=";
+    std::optional<benchmark::IterationCount> iterations;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with(kFlag))
+            iterations = std::strtoll(argv[i] + kFlag.size(), nullptr, 10);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return iterations;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::optional<benchmark::IterationCount> iterations = TakeIterations(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterCases(iterations);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

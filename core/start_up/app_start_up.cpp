@@ -62,14 +62,23 @@ void AppStartUp::Awake()
 
 engine::Routine AppStartUp::StartUp()
 {
-    const std::shared_ptr<engine::AsyncOperation> onlineServices = engine::Application::IsDevelopmentBuild()
-        ? engine::OnlineServices::InitializeAsync("dev")
-        : engine::OnlineServices::InitializeAsync();
-    // The initialisation completes in a later frame's pump, so the second half always runs after the
-    // after-first-scene-load stage: the service object and the routine runner exist by then. A failed
-    // initialisation is rethrown here.
-    co_await onlineServices;
+    try {
+        const std::shared_ptr<engine::AsyncOperation> onlineServices = engine::Application::IsDevelopmentBuild()
+            ? engine::OnlineServices::InitializeAsync("dev")
+            : engine::OnlineServices::InitializeAsync();
+        // The initialisation completes in a later frame's pump, so the second half always runs after the
+        // after-first-scene-load stage: the service object and the routine runner exist by then. A failed
+        // initialisation is rethrown here.
+        co_await onlineServices;
+        m_outcome = FinishStartUp() ? StartUpOutcome::Started : StartUpOutcome::Failed;
+    } catch (...) {
+        m_outcome = StartUpOutcome::Failed;
+        throw;
+    }
+}
 
+bool AppStartUp::FinishStartUp()
+{
     engine::Analytics::StartDataCollection();
     using Corvane::Common::HostServiceManager;
     HostServiceManager::Register(std::make_shared<Corvane::Render::RenderFeatureService>());
@@ -77,6 +86,9 @@ engine::Routine AppStartUp::StartUp()
     // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
     const auto lua = std::make_shared<Corvane::LuaVM>(&Corvane::RegisterHostTypes);
     HostServiceManager::Register(lua);
+    // Its load failure is logged by the registry; the steps after it would only report the globals it did not get to
+    // define, so the start-up ends here with one message.
+    lua->RequireLoaded();
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     HostServiceManager::Register(std::make_shared<Corvane::SceneManagement::SceneLoadManager>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
@@ -95,8 +107,9 @@ engine::Routine AppStartUp::StartUp()
     // The per-frame instantiation budget, in seconds; 0 when the setting is absent.
     Corvane::Asset::AssetService::Require().AfterSceneLoaded(
         static_cast<float>(settings.GetDouble("GAME", "MaxInstantiateDuration")));
-    lua->StartUp();
+    const bool started = lua->StartUp();
     engine::TweenEngine::SetTweensCapacity(500, 50);
+    return started;
 }
 
 } // namespace Game

@@ -22,6 +22,9 @@ void RegisterSceneInstance(interop::State& lua);
 void RegisterConfigUtil(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
+void RegisterLuaBinding(interop::State& lua);
+void RegisterLuaGlobalEvent(interop::State& lua);
+void RegisterLuaBindingEvents(interop::State& lua);
 void RegisterCullMethod(interop::State& lua);
 void RegisterSpatialAbstract(interop::State& lua);
 void RegisterSceneArrangement(interop::State& lua);
@@ -34,6 +37,8 @@ void RegisterHostTypes(interop::State& state)
     // Engine types first: host classes derive from them or hand them out.
     RegisterEngineMath(state);
     RegisterEngineObjects(state);
+    RegisterEngineComponents(state);
+    RegisterEngineUi(state);
     RegisterEngineApplication(state);
     RegisterEngineRender(state);
 
@@ -51,6 +56,9 @@ void RegisterHostTypes(interop::State& state)
     RegisterConfigUtil(state);
     RegisterEventInstance(state);
     RegisterAchievement(state);
+    RegisterLuaBinding(state);
+    RegisterLuaGlobalEvent(state);
+    RegisterLuaBindingEvents(state);
     RegisterCullMethod(state);
     RegisterSpatialAbstract(state);
     RegisterSceneArrangement(state);

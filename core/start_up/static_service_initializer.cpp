@@ -3,6 +3,8 @@
 
 #include "asset/asset_service.h"
 #include "core/event_instance.h"
+#include "lua_binding/event_component_types.h"
+#include "lua_binding/lua_binding_event_base.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
@@ -24,6 +26,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    RegisterLuaBindingComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
     Render::RegisterRenderFeatureTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
@@ -49,6 +52,7 @@ void StaticServiceInitializer::RegisterHooks()
     using engine::Application;
     using engine::LoadStage;
     Application::AddLoadStageHook(LoadStage::AfterAssembliesLoaded, &OnInitAssembliesLoaded);
+    Application::AddLoadStageHook(LoadStage::BeforeSplashScreen, &LuaBindingEvent::LuaBindingEventBase::OnLoad);
     Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, &OnInitBeforeSceneLoad);
     Application::AddLoadStageHook(LoadStage::AfterSceneLoad, &OnSceneLoaded);
 }

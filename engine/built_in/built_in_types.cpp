@@ -1,21 +1,33 @@
 // One place above documents, assets, ui/ and render/ that knows every built-in component.
 #include "engine/built_in/built_in_types.h"
 
-#include "engine/documents/scriptable_object.h"
+#include "engine/animation/animator.h"
 #include "engine/documents/type_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/pipeline/camera_pipeline_data.h"
 #include "engine/pipeline/configurable_pipeline_asset.h"
 #include "engine/pipeline/renderer_data.h"
 #include "engine/pipeline/volume.h"
 #include "engine/pipeline/volume_components.h"
-#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/particle_system_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/toggle_group.h"
 
 namespace engine {
 
@@ -23,6 +35,23 @@ void RegisterBuiltInTypes()
 {
     static const bool done = [] {
         ComponentTypes::Register<Image>("Image");
+        ComponentTypes::Register<RichTextLabel>("RichTextLabel");
+        ComponentTypes::Register<Canvas>("Canvas");
+        ComponentTypes::Register<CanvasGroup>("CanvasGroup");
+        ComponentTypes::Register<GraphicRaycaster>("GraphicRaycaster");
+        ComponentTypes::Register<Selectable>("Selectable");
+        ComponentTypes::Register<Button>("Button");
+        ComponentTypes::Register<Toggle>("Toggle");
+        ComponentTypes::Register<ToggleGroup>("ToggleGroup");
+        ComponentTypes::Register<ScrollRect>("ScrollRect");
+        ComponentTypes::Register<Camera>("Camera");
+        ComponentTypes::Register<Animator>("Animator");
+        ComponentTypes::Register<BoxCollider>("BoxCollider");
+        ComponentTypes::Register<SphereCollider>("SphereCollider");
+        ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
+        ComponentTypes::Register<Rigidbody>("Rigidbody");
+        ComponentTypes::Register<BoxCollider2D>("BoxCollider2D");
+        ComponentTypes::Register<CircleCollider2D>("CircleCollider2D");
         ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
         ComponentTypes::Register<ParticleSystem>("ParticleSystem");
         ComponentTypes::Register<TrailRenderer>("TrailRenderer");
@@ -30,7 +59,6 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<MeshRenderer>("MeshRenderer");
         ComponentTypes::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
         ComponentTypes::Register<Light>("Light");
-        ComponentTypes::Register<Camera>("Camera");
         ComponentTypes::Register<CameraPipelineData>("CameraPipelineData");
         ComponentTypes::Register<Volume>("Volume");
         ScriptableObjectTypes::Register<VolumeProfile>("VolumeProfile");

@@ -159,6 +159,18 @@ Object* LoadMaterialFile(LoadContext& context)
     return context.Own(std::move(material));
 }
 
+// The controller document is checked as a whole (AnimatorController::FromDocument), with an optional "name".
+Object* LoadControllerFile(LoadContext& context)
+{
+    const nlohmann::json document = context.ReadJson();
+    std::unique_ptr<AnimatorController> controller = AnimatorController::FromDocument(document, context);
+    std::string name = context.Stem();
+    if (const auto it = document.find("name"); it != document.end())
+        FieldTraits<std::string>::Read(*it, name, context);
+    controller->SetName(name);
+    return context.Own(std::move(controller));
+}
+
 Object* LoadTemplateFile(LoadContext& context)
 {
     const nlohmann::json document = context.ReadJson();
@@ -266,8 +278,12 @@ const std::map<std::string, AssetKind, std::less<>>& Kinds()
         map.emplace(".shader", AssetKind{Types<Shader, Object>(), &LoadShaderFile});
         map.emplace(".mesh", AssetKind{Types<Mesh, Object>(), &LoadReflected<Mesh>});
         map.emplace(".anim", AssetKind{Types<AnimationClip, Object>(), &LoadReflected<AnimationClip>});
-        map.emplace(".controller",
-                    AssetKind{Types<AnimatorController, Object>(), &LoadReflected<AnimatorController>});
+        map.emplace(".controller", AssetKind{Types<AnimatorController, RuntimeAnimatorController, Object>(),
+                                             &LoadControllerFile});
+        // Keys are lower case: extensions match case-insensitively (".overrideController").
+        map.emplace(".overridecontroller",
+                    AssetKind{Types<AnimatorOverrideController, RuntimeAnimatorController, Object>(),
+                              &LoadReflected<AnimatorOverrideController>});
         map.emplace(".tex3d", AssetKind{Types<Texture3D, Texture, Object>(), &LoadVolumeFile});
         map.emplace(".asset", AssetKind{{}, &LoadDataAsset});
         return map;

@@ -28,6 +28,8 @@ public:
     std::type_index Type() const { return m_type; }
 
     std::unique_ptr<Base> Create() const { return m_create(); }
+    // The object is of this class or of one derived from it.
+    bool IsInstance(const Base& object) const { return m_isInstance(object); }
     // Reads the JSON object of fields into `target` (which must be of this type); a member that names no field is
     // logged as a warning naming the document's key. Throws FieldError.
     void ReadFields(Base& target, const nlohmann::json& fields, DocumentContext& context) const
@@ -60,6 +62,7 @@ private:
     std::string m_name;
     std::type_index m_type;
     std::function<std::unique_ptr<Base>()> m_create;
+    bool (*m_isInstance)(const Base&) = nullptr;
     std::function<void(Base&, const nlohmann::json&, DocumentContext&)> m_read;
     std::function<void(const Base&, Base&)> m_copy;
     std::function<void(Base&, const ObjectRemap&)> m_remap;
@@ -88,6 +91,7 @@ public:
         type->m_name = std::move(name);
         type->m_type = std::type_index(typeid(T));
         type->m_create = [] { return std::unique_ptr<Base>(std::make_unique<T>()); };
+        type->m_isInstance = [](const Base& object) { return dynamic_cast<const T*>(&object) != nullptr; };
         if constexpr (Reflectable<T>) {
             type->m_read = [typeName = type->m_name](Base& target, const nlohmann::json& fields,
                                                      DocumentContext& context) {

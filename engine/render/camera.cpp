@@ -1,4 +1,5 @@
-// Cameras: the live list in render order, the main camera, and the view volume's planes.
+// Cameras: screen points to rays and world points to screen points (no lens distortion), the live list in render
+// order, the main camera, and the view volume's planes.
 #include "engine/render/camera.h"
 
 #include "engine/render/frame_renderer.h"
@@ -29,6 +30,50 @@ Plane::Plane(const Vector3& inNormal, const Vector3& point)
 Camera::Camera() = default;
 
 Camera::~Camera() = default;
+
+float Camera::GetAspect()
+{
+    const int width = Screen::GetWidth();
+    const int height = Screen::GetHeight();
+    return width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+}
+
+Vector2 Camera::HalfExtent() const
+{
+    const float halfHeight =
+        m_orthographic ? m_orthographicSize : std::tan(glm::radians(m_fieldOfView) * 0.5f);
+    return Vector2(halfHeight * GetAspect(), halfHeight);
+}
+
+Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const
+{
+    const Transform* transform = GetTransform();
+    const Vector3 right = transform->TransformDirection(Vector3(1, 0, 0));
+    const Vector3 up = transform->TransformDirection(Vector3(0, 1, 0));
+    const Vector3 forward = transform->TransformDirection(Vector3(0, 0, 1));
+    const float width = static_cast<float>(std::max(Screen::GetWidth(), 1));
+    const float height = static_cast<float>(std::max(Screen::GetHeight(), 1));
+    // -1..1 across the screen.
+    const Vector2 view(screenPoint.x / width * 2.0f - 1.0f, screenPoint.y / height * 2.0f - 1.0f);
+    const Vector2 half = HalfExtent();
+    const Vector3 offset = right * (view.x * half.x) + up * (view.y * half.y);
+    if (m_orthographic)
+        return Ray(transform->GetPosition() + offset + forward * m_nearClipPlane, forward);
+    const Vector3 direction = forward + offset;
+    return Ray(transform->GetPosition() + direction * m_nearClipPlane, direction);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& worldPoint) const
+{
+    const Transform* transform = GetTransform();
+    const Vector3 local = transform->InverseTransformDirection(worldPoint - transform->GetPosition());
+    const Vector2 half = HalfExtent();
+    // Perspective: the view extent grows with the distance; a point on the camera plane maps to infinity.
+    const float scale = m_orthographic ? 1.0f : local.z;
+    const Vector2 view(local.x / (half.x * scale), local.y / (half.y * scale));
+    return Vector3((view.x + 1.0f) * 0.5f * static_cast<float>(Screen::GetWidth()),
+                   (view.y + 1.0f) * 0.5f * static_cast<float>(Screen::GetHeight()), local.z);
+}
 
 bool Camera::SeesLayer(int layer) const
 {
@@ -63,7 +108,7 @@ std::array<Plane, 6> Camera::CalculateFrustumPlanes() const
     const Vector3 right = transform->TransformDirection(Vector3(1, 0, 0));
     const Vector3 up = transform->TransformDirection(Vector3(0, 1, 0));
     const Vector3 forward = transform->TransformDirection(Vector3(0, 0, 1));
-    const float halfHeight = m_orthographic ? m_orthographicSize : std::tan(glm::radians(m_fieldOfView) * 0.5f);
+    const float halfHeight = HalfExtent().y;
     const float halfWidth = halfHeight * GetTargetAspect();
     const Plane nearPlane(forward, position + forward * m_nearClipPlane);
     const Plane farPlane(forward * -1.0f, position + forward * m_farClipPlane);

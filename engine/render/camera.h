@@ -1,5 +1,5 @@
-// Camera: how the world maps onto the screen or a target texture, which layers it sees, and the live cameras that
-// the frame renders, ordered by depth.
+// Camera: how the world maps onto the screen or a target texture, for event cameras, screen-point conversions and
+// the frame's rendering: which layers it sees, its view volume, and the live cameras in render order.
 #pragma once
 
 #include "engine/behaviour.h"
@@ -26,8 +26,8 @@ struct Plane {
     float GetDistanceToPoint(const Vector3& point) const { return Vector3::Dot(normal, point) + distance; }
 };
 
-// The camera looks along its transform's forward axis (+z), up is its +y; the whole target is its viewport. The
-// transform's scale is ignored.
+// The camera looks along its transform's forward axis (+z), up is its +y; the whole screen is its viewport.
+// Screen points are pixels from the lower-left corner. The transform's scale is ignored.
 class Camera final : public Behaviour {
 public:
     Camera();
@@ -48,6 +48,14 @@ public:
     // Cameras render in increasing depth; equal depths in creation order.
     float GetDepth() const { return m_depth; }
     void SetDepth(float depth) { m_depth = depth; }
+
+    // Screen width over height (1 for an empty screen).
+    static float GetAspect();
+
+    // The ray through the screen point, starting on the near plane.
+    Ray ScreenPointToRay(const Vector2& screenPoint) const;
+    // x, y in pixels; z is the distance in front of the camera along its forward axis.
+    Vector3 WorldToScreenPoint(const Vector3& worldPoint) const;
 
     // Bit n set: objects of layer n are seen. All layers by default.
     std::int32_t GetCullingMask() const { return m_cullingMask; }
@@ -85,6 +93,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // Half the view's width and height at distance 1 (perspective) or in world units (orthographic).
+    Vector2 HalfExtent() const;
+
     bool m_orthographic = true;
     float m_orthographicSize = 5.0f;
     float m_fieldOfView = 60.0f;

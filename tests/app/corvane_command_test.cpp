@@ -1,44 +1,27 @@
 // The real `corvane` executable: playing the staged sample, bad game folders, usage errors and packing.
+#include "tests/app/corvane_process.h"
+#include "tests/support/temp_folder.h"
+
 #include "lua/lua_archive.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int exitCode = -1; // -1 when the process did not exit by itself (a crash)
-    std::string out;
-    std::string err;
-};
+using CorvaneTest::BinaryDir;
+using CorvaneTest::RunResult;
 
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-fs::path BinaryDir()
-{
-    const char* dir = std::getenv("CORVANE_BINARY_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
 }
 
 fs::path StagedSample()
@@ -50,67 +33,13 @@ class CorvaneCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("corvane-command-" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_root);
         ASSERT_TRUE(fs::exists(StagedSample() / "game.json")) << "the sample is staged by the build";
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     // Runs `corvane args...`; `environment` entries NAME=VALUE replace or add variables, a bare NAME removes one.
     RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const
     {
-        const std::string binary = (BinaryDir() / "app" / "corvane").string();
-        const std::string outPath = (m_root / "stdout.txt").string();
-        const std::string errPath = (m_root / "stderr.txt").string();
-
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('='));
-            const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& e) {
-                return e.substr(0, e.find('=')) == name;
-            });
-            if (!replaced)
-                env.push_back(text);
-        }
-        for (const std::string& e : environment) {
-            if (e.find('=') != std::string::npos)
-                env.push_back(e);
-        }
-
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        RunResult result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << binary << ": " << std::strerror(spawned);
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
-        return result;
+        return CorvaneTest::RunCorvane(args, m_root, environment);
     }
 
     // A copy of the staged sample that a test may damage.
@@ -121,7 +50,8 @@ protected:
         return copy;
     }
 
-    fs::path m_root;
+    CorvaneTest::TempFolder m_folder;
+    const fs::path& m_root = m_folder.Path();
 };
 
 bool Contains(const std::string& text, const std::string& part)
@@ -222,15 +152,26 @@ TEST_F(CorvaneCommandTest, BadGameFoldersFailWithAClearMessage)
         "version": "1", "firstScene": "Assets/Scenes/Main.scene"})";
     const fs::path file = m_root / "plain-file";
     std::ofstream(file) << "not a folder";
+    const auto withFirstScene = [this](const std::string& name, const std::string& scene) {
+        const fs::path copy = CopyOfSample(name);
+        std::ofstream(copy / "game.json") << R"({"company": "c", "product": "p", "identifier": "i", "version": "1",
+            "firstScene": ")" << scene << "\"}";
+        return copy;
+    };
+    const fs::path noScene = withFirstScene("no-scene", "Assets/Scenes/Nowhere.scene");
+    const fs::path outsideScene = withFirstScene("outside-scene", "../no-scene/Assets/Scenes/Main.scene");
 
     const std::vector<Case> cases = {
         {"missing folder", m_root / "does-not-exist", "game folder not found"},
         {"a file, not a folder", file, "game folder not found"},
         {"no game.json", noGameJson, "it has no game.json"},
-        {"malformed game.json", malformed, "game.json"},
+        {"malformed game.json", malformed, "game.json: line 1, column 33: the game description is not JSON: "},
         {"no settings file", noSettings, "has no settings file Config/SystemSetting.ini"},
         {"identifier escaping the data folder", escaping, "cannot name a folder",
          {"XDG_DATA_HOME=" + (m_root / "xdg").string()}},
+        {"first scene missing", noScene, "has no first scene \"Assets/Scenes/Nowhere.scene\""},
+        // Another game folder's scene does not count.
+        {"first scene outside the folder", outsideScene, "has no first scene \"../no-scene/Assets/Scenes/Main.scene\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,22 +210,29 @@ TEST_F(CorvaneCommandTest, CommandLineMistakesPrintUsageAndExit2)
     }
 }
 
-TEST_F(CorvaneCommandTest, HelpPrintsUsageAndSucceeds)
+TEST_F(CorvaneCommandTest, HelpAndVersionPrintAndSucceed)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--help"},
-        {"-h"},
-        {"api-doc", "--help"},
-        {"play", StagedSample().string(), "-h"},
-        {"pack", "--help"},
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> printed;
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        const RunResult run = Run(args);
+    const std::vector<Case> cases = {
+        {{"--help"}, {"usage: corvane play GAME_FOLDER", "corvane pack SOURCE_FOLDER ARCHIVE", "Exit status"}},
+        {{"play", "--help"}, {"usage: corvane play GAME_FOLDER", "3 the Lua program did not start", "143 SIGTERM"}},
+        // Help wins over the rest of the command line, even a game folder that does not exist.
+        {{"play", "no-such-game", "-h"}, {"usage: corvane play GAME_FOLDER"}},
+        {{"pack", "--help"}, {"usage: corvane pack SOURCE_FOLDER ARCHIVE", "without running it"}},
+        {{"api-doc", "--help"}, {"usage: corvane api-doc [OUT]", "docs/lua-api.md"}},
+        {{"--version"}, {"corvane 0.1.0\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult run = Run(c.args);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(Contains(run.out, "usage: corvane play GAME_FOLDER"));
-        EXPECT_TRUE(Contains(run.out, "corvane api-doc [OUT]"));
-        EXPECT_FALSE(Contains(run.out, "Game Exit!")) << "help runs nothing";
+        for (const std::string& part : c.printed)
+            EXPECT_TRUE(Contains(run.out, part)) << run.out;
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(Contains(run.out, "Game Exit!"));
     }
 }
 
@@ -326,6 +274,45 @@ TEST_F(CorvaneCommandTest, PackRefusesAMissingOrEmptySourceFolder)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
     }
+}
+
+TEST_F(CorvaneCommandTest, PackRefusesAModuleThatDoesNotCompileAndKeepsTheOldArchive)
+{
+    m_folder.Write("lua-src/base/class.lua", "return function() end\n");
+    m_folder.Write("lua-src/game/Main.lua", "local Main = {}\nfunction Main.Start()\n  print('no end')\nreturn Main\n");
+    m_folder.Write("BuiltInData", "the archive of an earlier pack");
+
+    const RunResult run = Run({"pack", (m_root / "lua-src").string(), (m_root / "BuiltInData").string()});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "game/Main.lua:5: 'end' expected (to close 'function' at line 2) near <eof>"))
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(m_folder.Read("BuiltInData"), "the archive of an earlier pack");
+}
+
+TEST_F(CorvaneCommandTest, PackSaysWhyItCannotWriteTheArchive)
+{
+    m_folder.Write("lua-src/main.lua", "return {}\n");
+    m_folder.Write("plain-file", "not a folder");
+    fs::create_directories(m_root / "a-folder");
+    struct Case {
+        fs::path archive;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {m_root / "a-folder", "the archive " + (m_root / "a-folder").string() + " is a folder"},
+        {m_root / "plain-file" / "BuiltInData",
+         "cannot write the archive " + (m_root / "plain-file" / "BuiltInData").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.string());
+        const RunResult run = Run({"pack", (m_root / "lua-src").string(), c.archive.string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(m_root / "a-folder"));
 }
 
 } // namespace

@@ -100,14 +100,18 @@ TEST_F(AssetCacheTest, AReferenceHoldsAtMostOneCount)
     EXPECT_EQ(entry->GetRefCount(), 0);
 }
 
-TEST_F(AssetCacheTest, ADroppedReferenceGivesItsCountBack)
+// Only Dispose gives the count back: a reference dropped without it keeps the entry cached for good.
+TEST_F(AssetCacheTest, ADroppedReferenceKeepsItsCount)
 {
     std::shared_ptr<AssetInstance> entry;
     {
         auto reference = LoadText("a.txt");
         entry = reference->Asset();
     }
-    EXPECT_EQ(entry->GetRefCount(), 0);
+    EXPECT_EQ(entry->GetRefCount(), 1);
+    Advance(11.0f);
+    Assets().FullCollect();
+    EXPECT_EQ(entry->Status(), Status::DONE);
 }
 
 TEST_F(AssetCacheTest, AnEntryIsFreedOnlyAfterMoreThanTheGracePeriod)
@@ -133,6 +137,21 @@ TEST_F(AssetCacheTest, AnEntryIsFreedOnlyAfterMoreThanTheGracePeriod)
     // A freed entry reads as not finished; a new load makes a fresh entry.
     EXPECT_FALSE(reference->IsFinished());
     EXPECT_NE(LoadText("a.txt")->Asset(), entry);
+}
+
+// Every decrement that leaves the count at zero or below stamps the time: the grace period runs from the last one.
+TEST_F(AssetCacheTest, ACountFallingBelowZeroStampsTheTimeAgain)
+{
+    auto reference = LoadText("a.txt");
+    const auto entry = reference->Asset();
+    reference->Dispose();
+    Advance(3.0f);
+    EXPECT_EQ(entry->Release(), -1);
+    EXPECT_FLOAT_EQ(entry->ZeroRefTimeStart, 3.0f);
+
+    Advance(8.0f); // 11 s after the first stamp, 8 s after the last
+    Cache().Collect(false);
+    EXPECT_EQ(entry->Status(), Status::DONE);
 }
 
 TEST_F(AssetCacheTest, AnEntryNobodyCountedIsFreedAtTheFirstVisitAfterTenSeconds)
@@ -209,8 +228,8 @@ TEST_F(AssetCacheTest, ASweepOfAnEmptyCacheOnlyResetsThePosition)
 TEST_F(AssetCacheTest, FullCollectFreesEveryUncountedEntryWhateverItsStamp)
 {
     auto kept = LoadText("a.txt");
-    LoadText("b.txt");
-    LoadText("c.txt");
+    LoadText("b.txt")->Dispose();
+    LoadText("c.txt")->Dispose();
     const int unloadsBefore = engine::Resources::GetUnloadUnusedAssetsCount();
     const int collectsBefore = engine::GC::GetCollectCount();
     Assets().FullCollect();
@@ -224,7 +243,7 @@ TEST_F(AssetCacheTest, LowMemoryFreesOnlyTheRunAtTheCurrentPosition)
 {
     auto a = LoadText("a.txt");
     auto b = LoadText("b.txt");
-    LoadText("c.txt");
+    LoadText("c.txt")->Dispose();
     a->Dispose();
     engine::Application::RaiseLowMemory();
     // a was freed at once, c moved into its place and went too; b stops the step.
@@ -288,8 +307,8 @@ TEST_F(AssetCacheTest, AnOperationAlreadyMappedIsLoggedAndTheEntryStaysListedFor
 TEST_F(AssetCacheTest, TheRegistrySweepsOneStepPerFrame)
 {
     StartServiceObject();
-    LoadText("a.txt");
-    LoadText("b.txt");
+    LoadText("a.txt")->Dispose();
+    LoadText("b.txt")->Dispose();
     Frame(11.0f);
     EXPECT_EQ(Cache().Count(), 0u);
 }
@@ -370,7 +389,9 @@ TEST_F(AssetCacheTest, AThrowingDisposableIsLoggedAndTheTeardownGoesOn)
     std::vector<int> order;
     Assets().AddAfterDestroy(std::make_shared<CountingDisposable>(order, 1, true));
     Assets().AddAfterDestroy(std::make_shared<CountingDisposable>(order, 2, false));
-    auto uncounted = LoadText("a.txt")->Asset();
+    auto reference = LoadText("a.txt");
+    const auto uncounted = reference->Asset();
+    reference->Dispose();
     Assets().PoolRootNode();
 
     Assets().Destroy();

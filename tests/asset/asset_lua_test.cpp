@@ -1,9 +1,14 @@
 // The asset classes as the Lua program uses them: load a template, instantiate it, recycle the instance.
 #include "tests/lua/lua_test_support.h"
 
+#include "asset/asset_async_load_handle.h"
+#include "asset/asset_instance.h"
 #include "asset/asset_reference.h"
 #include "asset/auto_recycle.h"
 #include "asset/sprite_asset_assignment.h"
+#include "asset/sprite_asset_service.h"
+
+#include "core/global_coroutine_runner_service.h"
 
 #include "engine/assets/sprite.h"
 #include "engine/engine.h"
@@ -11,8 +16,11 @@
 #include "engine/thread_pool.h"
 #include "engine/ui/image.h"
 
+#include <gmock/gmock.h>
+
 using namespace Corvane;
 using namespace CorvaneTest;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -54,6 +62,43 @@ TEST_F(AssetLuaTest, ATemplateIsLoadedInstantiatedAndRecycledFromLua)
     EXPECT_EQ(Lua().Get<std::string>("name"), "Badge(Clone)");
     EXPECT_TRUE(Eval<bool>("return position == Engine.Vector3(1, 2, 3)"));
     EXPECT_TRUE(Lua().Get<bool>("finished"));
+}
+
+// Giving back what is already gone does nothing, as it does from the host: no error, no count given back twice.
+TEST_F(AssetLuaTest, RecyclingADestroyedObjectOrComponentDoesNothing)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Badge.template')\n"
+                   "badge = template:Instantiate(Engine.Vector3(0, 0, 0))\n"
+                   "transform = badge.transform\n"
+                   "Engine.Object.Destroy(badge)",
+                   "destroy");
+    Frames(1);
+    const auto reference = Lua().Get<std::shared_ptr<Asset::AssetReference>>("template");
+    ASSERT_EQ(reference->Asset()->GetRefCount(), 1);
+
+    Lua().DoString("local Recycle = Corvane.Asset.AssetService.Recycle\n"
+                   "Recycle(badge); Recycle(transform); Recycle(nil)",
+                   "recycle");
+    EXPECT_EQ(reference->Asset()->GetRefCount(), 1);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+    // Other values are still refused.
+    EXPECT_FALSE(Eval<bool>("return (pcall(Corvane.Asset.AssetService.Recycle, 'badge'))"));
+    Lua().DoString("template:Dispose()", "clean up");
+}
+
+// Only Dispose gives a count back: a reference the collector takes keeps it, so what the program still uses stays.
+TEST_F(AssetLuaTest, AReferenceCollectedWithoutDisposeKeepsItsCount)
+{
+    folders.shipped.WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
+    Lua().DoString("do\n"
+                   "  local ref = Corvane.Asset.AssetService.Get():LoadSprite('UI/red.png')\n"
+                   "  sprite = ref:GetSprite()\n"
+                   "end\n"
+                   "collectgarbage(); collectgarbage()",
+                   "drop");
+    for (int second = 0; second < 12; ++second)
+        engine::Engine::Step(1.0f);
+    EXPECT_TRUE(Eval<bool>("return Engine.Object.IsAlive(sprite)"));
 }
 
 TEST_F(AssetLuaTest, EveryFormOfTheReferenceIsReachable)
@@ -121,7 +166,7 @@ TEST_F(AssetLuaTest, AReferenceDoesWhatItsReferenceSays)
          "return not ok and message:find('Badge need add PoolCacheGO component.', 1, true) ~= nil"},
         {"a result asked for too early",
          "local handle = assets:LoadTextAsync('Text/Hello.txt')\n"
-         "local ok, message = pcall(handle.Result, handle)\n"
+         "local ok, message = pcall(function() return handle.Result end)\n"
          "return not ok and message:find('Dont request result before load process is done.', 1, true) ~= nil\n"
          "  and not handle.IsDone and tostring(handle) == 'Load TextAsset Assets/Res/Text/Hello.txt'"},
     };
@@ -180,7 +225,7 @@ TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
                    "local function late() lateCalled = true end\n"
                    "handle.OnComplete:Add(function(done)\n"
                    "  same = rawequal(done, handle)\n"
-                   "  local ref = done:Result(); text = ref:GetTextAsset().text; ref:Dispose()\n"
+                   "  local ref = done.Result; text = ref:GetTextAsset().text; ref:Dispose()\n"
                    "end)\n"
                    "handle.OnComplete:Add(late)\n"
                    "removed = handle.OnComplete:Remove(late)",
@@ -192,6 +237,26 @@ TEST_F(AssetLuaTest, ALoadHandleCompletesIntoLuaAndARemovedHandlerIsNotCalled)
     EXPECT_TRUE(Lua().Get<bool>("removed"));
     EXPECT_TRUE(Lua().Get<interop::Value>("lateCalled").IsNil());
     EXPECT_TRUE(Eval<bool>("return handle.IsDone and handle.Progress == 1"));
+}
+
+// Result is read like Progress: before the load is done it raises, afterwards each read is one more reference.
+TEST_F(AssetLuaTest, EachReadOfResultIsOneMoreReference)
+{
+    Lua().DoString("handle = Corvane.Asset.AssetService.Get():LoadTextAsync('Text/Hello.txt')\n"
+                   "early, message = pcall(function() return handle.Result end)",
+                   "early");
+    EXPECT_FALSE(Lua().Get<bool>("early"));
+    EXPECT_THAT(Lua().Get<std::string>("message"), HasSubstr("Dont request result before load process is done."));
+
+    Frames(3);
+    Lua().DoString("first, second = handle.Result, handle.Result\n"
+                   "texts = first:GetTextAsset().text .. second:GetTextAsset().text",
+                   "reads");
+    EXPECT_EQ(Lua().Get<std::string>("texts"), "hellohello");
+    const auto handle = Lua().Get<std::shared_ptr<Asset::AssetAsyncLoadHandle>>("handle");
+    EXPECT_EQ(handle->Asset()->GetRefCount(), 2);
+    Lua().DoString("first:Dispose(); second:Dispose()", "dispose");
+    EXPECT_EQ(handle->Asset()->GetRefCount(), 0);
 }
 
 TEST_F(AssetLuaTest, ACancelledLoadCallsNoHandler)
@@ -255,6 +320,67 @@ TEST_F(AssetLuaTest, ACancelledContextIsDroppedWithoutAnInstance)
     EXPECT_TRUE(Lua().Get<interop::Value>("called").IsNil());
     EXPECT_EQ(Asset::AssetService::Get()->PendingInstantiateCount(), 0u);
     Lua().DoString("template:Dispose()", "clean up");
+}
+
+// The components of an instance as a game reaches them: looked up by class table or by name, then used.
+class AssetComponentsLuaTest : public AssetLuaTest {
+protected:
+    void SetUp() override
+    {
+        AssetLuaTest::SetUp();
+        Common::HostServiceManager::Register(std::make_shared<Common::GlobalCoroutineRunnerService>());
+        Common::HostServiceManager::Register(std::make_shared<Asset::SpriteAssetService>());
+        folders.shipped.WritePng("Assets/Res/UI/red.png", 2, 2, engine::Color32(255, 0, 0, 255));
+        folders.shipped.WritePng("UI/Icon/4/red.png", 4, 4, engine::Color32(255, 0, 0, 255));
+        folders.shipped.Write("Assets/Res/UI/Portrait.template", R"({"name": "Portrait",
+            "components": [{"type": "Image"}, {"type": "ImageSpriteAssetAssignment"},
+                           {"type": "SlotProvider", "fields": {"slots": [{"slotName": "Badge", "bone": {"ref": 2}}]}}],
+            "children": [{"name": "Badge", "id": 2, "components": [{"type": "Image"}, {"type": "IconAssetAssignment"}]}]})");
+    }
+};
+
+TEST_F(AssetComponentsLuaTest, AnInstancesComponentsAreReachedAndUsedFromLua)
+{
+    Lua().DoString("template = Corvane.Asset.AssetService.Get():LoadGameObject('UI/Portrait.template')\n"
+                   "portrait = template:Instantiate(Engine.Vector3(0, 0, 0))\n"
+                   "local display = portrait:GetComponent(Corvane.Asset.ImageSpriteAssetAssignment)\n"
+                   "sameDisplay = rawequal(portrait:GetComponent('ImageSpriteAssetAssignment'), display)\n"
+                   "  and rawequal(portrait:GetComponent(Corvane.Asset.SpriteAssetAssignment), display)\n"
+                   "display.Sync = true\n"
+                   "display.SpritePath = 'UI/red.png'\n"
+                   "local image = portrait:GetComponent(Engine.Image)\n"
+                   "shown = image.enabled and image.sprite.name\n"
+                   "local icon = portrait:GetComponentInChildren(Corvane.Asset.IconAssetAssignment)\n"
+                   "icon.IconPath = '4/red.png'\n"
+                   "iconPath = icon.IconPath\n"
+                   "local slot = portrait:GetComponent(Corvane.Common.SlotProvider):GetSlot('Badge')\n"
+                   "slotName = slot.gameObject.name",
+                   "components");
+
+    EXPECT_TRUE(Lua().Get<bool>("sameDisplay"));
+    EXPECT_EQ(Lua().Get<std::string>("shown"), "red");
+    EXPECT_EQ(Lua().Get<std::string>("iconPath"), "4/red.png");
+    EXPECT_EQ(Lua().Get<std::string>("slotName"), "Badge");
+    Frames(4);
+    EXPECT_TRUE(Eval<bool>("local image = portrait.transform:Find('Badge').gameObject:GetComponent('Image')\n"
+                           "return image.sprite ~= nil and image.sprite.name ~= 'IconLoading'"));
+    Lua().DoString("Corvane.Asset.AssetService.Recycle(portrait); template:Dispose()", "clean up");
+}
+
+TEST_F(AssetComponentsLuaTest, AComponentAddedByNameIsTheHostsOwn)
+{
+    Lua().DoString("local go = Engine.GameObject.Create('Fx')\n"
+                   "local effect = go:AddComponent('AutoRecycle')\n"
+                   "className = getmetatable(effect)\n"
+                   "effect.SelfDestroyMode = Corvane.Asset.AutoRecycle.SelfDestroy.MANUAL\n"
+                   "effect.DestroyDuration = 3\n"
+                   "same = rawequal(go:GetComponent(Corvane.Asset.AutoRecycle), effect)\n"
+                   "  and rawequal(go:GetComponent(Engine.Behaviour), effect)",
+                   "add");
+    EXPECT_EQ(Lua().Get<std::string>("className"), "Corvane.Asset.AutoRecycle");
+    EXPECT_TRUE(Lua().Get<bool>("same"));
+    EXPECT_TRUE(Eval<bool>("local effect = Engine.GameObject.Create('Other'):AddComponent(Corvane.Asset.AutoRecycle)\n"
+                           "return effect.DestroyDuration == 1"));
 }
 
 TEST_F(AssetLuaTest, AMissingAssetGivesAFailedReferenceWithNothingInIt)

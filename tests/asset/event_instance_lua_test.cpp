@@ -73,6 +73,40 @@ TEST_F(EventInstanceLuaTest, NameAndParameterAreWrittenFromLua)
     EXPECT_EQ(Eval<std::string>("return event.Value"), "done");
 }
 
+// Param is the event's own record: written through in place, the same userdata and the same reference on every read.
+TEST_F(EventInstanceLuaTest, TheParameterIsTheEventsOwnRecord)
+{
+    EventInstance event;
+    event.Param().AssetRef = std::make_shared<Corvane::Asset::AssetReference>("beef");
+    lua.Set("event", &event);
+
+    lua.DoString("event.Param.Int = 42\n"
+                 "event.Param.Type = Corvane.EventAsset.EventParam.ParamType.Int\n"
+                 "sameParam = rawequal(event.Param, event.Param)\n"
+                 "value = event.Value\n"
+                 "sameRef = rawequal(event.Param.AssetRef, event.Param.AssetRef)\n"
+                 "event.Param.Type = Corvane.EventAsset.EventParam.ParamType.AssetRef\n"
+                 "sameRef = sameRef and rawequal(event.Value, event.Param.AssetRef)",
+                 "write through");
+
+    EXPECT_EQ(event.Param().Int, 42);
+    EXPECT_EQ(lua.Get<int>("value"), 42);
+    EXPECT_TRUE(lua.Get<bool>("sameParam"));
+    EXPECT_TRUE(lua.Get<bool>("sameRef"));
+}
+
+TEST_F(EventInstanceLuaTest, AParameterKeptAfterItsEventIsGoneRaisesALuaError)
+{
+    auto event = std::make_unique<EventInstance>();
+    lua.Set("event", event.get());
+    lua.DoString("param = event.Param", "keep");
+    event.reset();
+
+    const std::string message =
+        Eval<std::string>("local ok, message = pcall(function() return param.Int end); return tostring(message)");
+    EXPECT_THAT(message, ::testing::HasSubstr("attempt to use a destroyed Corvane.EventAsset.EventParam"));
+}
+
 TEST_F(EventInstanceLuaTest, ADamagedTypeRaisesALuaError)
 {
     EventInstance event;

@@ -115,7 +115,14 @@ TEST_F(FileLoaderTest, PathsThatLeaveTheDataFoldersAreRefused)
 {
     folders.persistent.Write("secret.txt", "secret");
     const std::string outside = "../" + folders.persistent.Path().filename().string() + "/secret.txt";
-    for (const std::string& path : {outside, std::string("Config/../../x"), folders.shipped.Join("Config/Shipped.ini")}) {
+    // A path written with backslashes must not escape either.
+    const std::string paths[] = {outside,
+                                 "Config/../../x",
+                                 folders.shipped.Join("Config/Shipped.ini"),
+                                 "..\\" + folders.persistent.Path().filename().string() + "\\secret.txt",
+                                 "Config\\..\\..\\x",
+                                 "\\Config\\Shipped.ini"};
+    for (const std::string& path : paths) {
         bool underPersistent = false;
         EXPECT_THROW(FileLoader::DetermineAssetLocation(path, underPersistent), Corvane::ArgumentException) << path;
         EXPECT_THROW(FileLoader::LoadFileSync(path, true), Corvane::ArgumentException) << path;

@@ -236,10 +236,29 @@ TEST_F(IconPackingTest, AFoldersNumberIsTheCellSizeOfThePackerMadeForIt)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->Sprite()->GetRect().width, 4.0f);
     EXPECT_EQ(element->Sprite()->GetTexture()->GetWidth(), SpriteAssetService::PACK_TEXTURE_SIZE);
-    // No packer for a folder whose number is no cell that fits the texture.
+    // No packer for a folder whose number is no cell that fits the texture, even when the icon is there.
+    for (const char* path : {"0/red.png", "-4/red.png", "1023/red.png", "2147483647/red.png", "1022/red.png"})
+        folders.shipped.WritePng(std::string("UI/Icon/") + path, 4, 4, RED);
     for (const char* path : {"0/red.png", "-4/red.png", "1023/red.png", "2147483647/red.png"})
         EXPECT_EQ(Sprites().RequestIcon(path), nullptr) << path;
     EXPECT_NE(Sprites().RequestIcon("1022/red.png"), nullptr);
+}
+
+// Every packer owns a whole texture: numbers from Lua or server data make one only for a folder holding that icon.
+TEST_F(IconPackingTest, APackerIsMadeOnlyOnceItsIconFileIsKnownToExist)
+{
+    for (int folder = 1; folder <= 64; ++folder) {
+        EXPECT_EQ(Sprites().RequestIcon(std::to_string(folder) + "/red.png") != nullptr, folder == 4) << folder;
+        EXPECT_EQ(Sprites().PackerOf(folder) != nullptr, folder == 4) << folder;
+    }
+    EXPECT_EQ(m_log.Count(engine::LogType::Error, "File not exist : " + folders.shipped.Join("UI/Icon/5/red.png") + "."), 1);
+
+    // A folder that exists, asked for a file it lacks, makes no packer either.
+    folders.shipped.WritePng("UI/Icon/6/other.png", 6, 6, RED);
+    EXPECT_EQ(Sprites().RequestIcon("6/red.png"), nullptr);
+    EXPECT_EQ(Sprites().PackerOf(6), nullptr);
+    EXPECT_NE(Sprites().RequestIcon("6/other.png"), nullptr);
+    EXPECT_NE(Sprites().PackerOf(6), nullptr);
 }
 
 TEST_F(IconPackingTest, TheServiceDisposesEveryPackerWhenItIsDestroyed)

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace CorvaneTest {
 namespace {
@@ -52,6 +53,7 @@ protected:
         engine::ComponentTypes::Register<RecycleProbe>("RecycleProbe");
         folders.shipped.WriteTemplate("Assets/Res/Plain.template", R"([{"type": "RecycleProbe"}])");
         folders.shipped.WriteTemplate("Assets/Res/Pooled.template", R"([{"type": "PoolCacheGO"}, {"type": "RecycleProbe"}])");
+        folders.shipped.WriteTemplate("Assets/Res/TwoProbes.template", R"([{"type": "RecycleProbe"}, {"type": "RecycleProbe"}])");
         folders.shipped.WriteTemplate("Assets/Res/Big.template", R"([{"type": "PoolCacheGO", "fields": {"preferCount": 2, "maxCount": 3}}])");
     }
 
@@ -145,6 +147,17 @@ TEST_F(PoolTest, ASecondRecycleInTheSameFrameDoesNothing)
         EXPECT_EQ(reference->Asset()->GetRefCount(), 1) << key;
         EXPECT_EQ(Stat(StatName::IN_USE_GO), 0) << key;
     }
+}
+
+TEST_F(PoolTest, OnlyTheFirstRecyclableComponentIsTold)
+{
+    auto reference = Assets().LoadGameObject("TwoProbes.template");
+    auto* instance = reference->Instantiate(nullptr, false);
+    const std::vector<RecycleProbe*> probes = instance->GetComponents<RecycleProbe>();
+    ASSERT_EQ(probes.size(), 2u);
+    AssetService::Recycle(instance);
+    EXPECT_EQ(probes[0]->calls, 1);
+    EXPECT_EQ(probes[1]->calls, 0);
 }
 
 TEST_F(PoolTest, AThrowingOnRecycleIsLoggedAndTheInstanceIsGivenBackOnce)

@@ -27,11 +27,13 @@ protected:
         m_display = object->AddComponent<ImageSpriteAssetAssignment>();
     }
 
-    // The entry of a sprite key as a blocking load finds it; the probe's own count is taken off.
+    // The entry of a sprite key as a blocking load finds it; the probe's own count is taken off and given back.
     int CountOf(const std::string& key)
     {
         auto probe = Assets().LoadSprite(key);
-        return probe->Asset()->GetRefCount() - 1;
+        const int count = probe->Asset()->GetRefCount() - 1;
+        probe->Dispose();
+        return count;
     }
 
     engine::Image* m_image = nullptr;

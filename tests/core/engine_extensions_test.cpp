@@ -73,6 +73,7 @@ namespace {
 
 class Marker : public engine::Component {};
 class OtherMarker : public engine::Component {};
+class DerivedMarker : public Marker {};
 
 TEST(EngineExtensions, GetOrAddComponentAddsOnlyWhenTheObjectHasNone)
 {
@@ -102,6 +103,20 @@ TEST(EngineExtensions, GetOrAddComponentOfARegisteredTypeFindsThatClassOrMakesOn
     EXPECT_EQ(EngineExtensions::GetOrAddComponent(object->GetTransform(), *markerType), added);
     EXPECT_EQ(object->GetComponents<Marker>().size(), 1u);
     EXPECT_EQ(object->GetComponents<OtherMarker>().size(), 1u);
+}
+
+// As the typed form does, a component of a derived class counts as one of the type.
+TEST(EngineExtensions, GetOrAddComponentOfARegisteredTypeFindsADerivedClass)
+{
+    engine::ComponentTypes::Register<Marker>("ExtensionsMarker");
+    const engine::ComponentType* markerType = engine::ComponentTypes::Find<Marker>();
+    ASSERT_NE(markerType, nullptr);
+    engine::GameObject* object = engine::GameObject::Create("holder");
+    DerivedMarker* derived = object->AddComponent<DerivedMarker>();
+
+    EXPECT_EQ(EngineExtensions::GetOrAddComponent<Marker>(object), derived);
+    EXPECT_EQ(EngineExtensions::GetOrAddComponent(object->GetTransform(), *markerType), derived);
+    EXPECT_EQ(object->GetComponents<Marker>().size(), 1u);
 }
 
 } // namespace

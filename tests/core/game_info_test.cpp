@@ -55,7 +55,10 @@ TEST(GameInfoTest, LoadRefusesWhatIsNoGameDescriptionNamingTheFault)
     };
     const std::vector<Case> cases = {
         {"missing file", nullptr, "cannot be opened"},
-        {"not JSON", "{company: Acme", "not a JSON object"},
+        {"not JSON", "{company: Acme", "game.json: line 1, column 2: the game description is not JSON: "},
+        {"not JSON on a later line", "{\n  \"company\": \"Acme\",\n  \"product\" \"Rockets\"\n}",
+         "game.json: line 3, column 21: the game description is not JSON: "},
+        {"cut short", "{\"company\": \"Acme\", ", "line 1, column 21: the game description is not JSON"},
         {"an array", "[1, 2]", "not a JSON object"},
         {"missing member", R"({"company": "Acme", "product": "Rockets", "identifier": "i", "version": "1"})",
          "\"firstScene\""},

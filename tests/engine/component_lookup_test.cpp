@@ -162,3 +162,28 @@ TEST_F(HierarchyLookup, DestroyedChildLeavesLookupsAtOnce)
     EXPECT_EQ(root->GetComponentsInChildren<Counter>(true).size(), 3u);
     EXPECT_EQ(root->GetTransform()->GetChildCount(), 1u);
 }
+
+// A type known only at run time is looked up by a test of each component, along the same paths as the typed forms.
+TEST_F(HierarchyLookup, RunTimeTypedLookupsFindWhatTheTypedFormsFind)
+{
+    const GameObject::ComponentTest isCounter = [](const Component& c) { return dynamic_cast<const Counter*>(&c); };
+    const auto counters = [](const std::vector<Component*>& found) {
+        std::vector<Counter*> typed;
+        for (Component* c : found)
+            typed.push_back(dynamic_cast<Counter*>(c));
+        return typed;
+    };
+    for (const bool includeInactive : {false, true}) {
+        SCOPED_TRACE(includeInactive ? "all" : "active only");
+        EXPECT_EQ(counters(root->GetComponentsInChildren(isCounter, includeInactive)),
+                  root->GetComponentsInChildren<Counter>(includeInactive));
+        EXPECT_EQ(leaf->GetComponentInParent(isCounter, includeInactive), leaf->GetComponentInParent<Counter>(includeInactive));
+        EXPECT_EQ(counters(leaf->GetComponentsInParent(isCounter, includeInactive)),
+                  leaf->GetComponentsInParent<Counter>(includeInactive));
+        EXPECT_EQ(middle->GetComponentInChildren(isCounter, includeInactive),
+                  middle->GetComponentInChildren<Counter>(includeInactive));
+    }
+    EXPECT_EQ(root->GetComponent(isCounter), atRoot);
+    EXPECT_EQ(counters(root->GetComponents(isCounter)), root->GetComponents<Counter>());
+    EXPECT_EQ(root->GetComponent([](const Component&) { return false; }), nullptr);
+}

@@ -18,7 +18,7 @@ public:
     Recorder(Journal& journal, std::string tag) : m_journal(&journal), m_tag(std::move(tag)) {}
 
     std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate, onLateUpdate, onDisable, onDestroy,
-        onChildrenChanged;
+        onChildrenChanged, onParentChanged;
 
 protected:
     void Awake() override { Note("Awake", onAwake); }
@@ -29,6 +29,7 @@ protected:
     void OnDisable() override { Note("OnDisable", onDisable); }
     void OnDestroy() override { Note("OnDestroy", onDestroy); }
     void OnTransformChildrenChanged() override { Note("OnTransformChildrenChanged", onChildrenChanged); }
+    void OnTransformParentChanged() override { Note("OnTransformParentChanged", onParentChanged); }
 
 private:
     void Note(const char* callback, const std::function<void(Recorder&)>& action)

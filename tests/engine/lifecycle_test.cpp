@@ -190,6 +190,31 @@ TEST(Lifecycle, ChildrenChangedReachesTheParentsEnabledBehaviours)
                                 "other.OnTransformChildrenChanged", "parent.OnTransformChildrenChanged"}));
 }
 
+TEST(Lifecycle, ParentChangedReachesTheMovedObjectAndItsLiveDescendantsAfterTheParents)
+{
+    Journal journal;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* moved = GameObject::Create("moved", a->GetTransform());
+    GameObject* below = GameObject::Create("below", moved->GetTransform());
+    GameObject* asleep = GameObject::Create("asleep", moved->GetTransform());
+    asleep->SetActive(false);
+    for (GameObject* object : {a, b, moved, below, asleep})
+        object->AddComponent<Recorder>(journal, object->GetName());
+    journal.clear();
+
+    moved->GetTransform()->SetParent(b->GetTransform());
+    moved->GetTransform()->SetParent(nullptr);
+    EXPECT_EQ(journal, (Journal{"a.OnTransformChildrenChanged", "b.OnTransformChildrenChanged",
+                                "moved.OnTransformParentChanged", "below.OnTransformParentChanged",
+                                "b.OnTransformChildrenChanged", "moved.OnTransformParentChanged",
+                                "below.OnTransformParentChanged"}));
+    journal.clear();
+    moved->GetTransform()->SetParent(nullptr); // no change: nothing
+    GameObject::Create("fresh", moved->GetTransform())->AddComponent<Recorder>(journal, "fresh");
+    EXPECT_TRUE(Filter(journal, "fresh.OnTransformParentChanged").empty()); // made there, not moved
+}
+
 TEST(Lifecycle, ChangesMadeInsideCallbacksSettle)
 {
     Journal journal;

@@ -169,6 +169,34 @@ TEST(Log, ExceptionEntriesCarryWhatAndTheType)
     }
 }
 
+// A layer above describes its own errors; the others keep the engine's description.
+TEST(Log, TheExceptionDescriberTakesTheExceptionsItKnows)
+{
+    struct ScriptError : std::runtime_error {
+        ScriptError() : std::runtime_error("main.lua:3: boom\nstack traceback: ...") {}
+    };
+    Log::SetExceptionDescriber([](const std::exception& exception, LogEntry& entry) {
+        if (dynamic_cast<const ScriptError*>(&exception) == nullptr)
+            return false;
+        entry.message = "main.lua:3: boom";
+        entry.stackTrace = "stack traceback: ...";
+        return true;
+    });
+    MainThreadLog capture;
+    Log::Exception(std::make_exception_ptr(ScriptError()));
+    Log::Exception(std::runtime_error("plain"));
+    Log::SetExceptionDescriber(nullptr);
+    Log::Exception(ScriptError());
+
+    ASSERT_EQ(capture.entries.size(), 3u);
+    EXPECT_EQ(capture.entries[0].type, LogType::Exception);
+    EXPECT_EQ(capture.entries[0].message, "main.lua:3: boom");
+    EXPECT_EQ(capture.entries[0].stackTrace, "stack traceback: ...");
+    EXPECT_EQ(capture.entries[1].message, "plain");
+    EXPECT_EQ(capture.entries[1].stackTrace, "at std::runtime_error");
+    EXPECT_EQ(capture.entries[2].message, "main.lua:3: boom\nstack traceback: ...");
+}
+
 TEST(Log, StdoutSinkPrintsOneWholeLinePerEntry)
 {
     struct Case {
@@ -189,6 +217,11 @@ TEST(Log, StdoutSinkPrintsOneWholeLinePerEntry)
         Log::Write(c.type, c.message);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
     }
+    // A stack trace goes on the lines under the entry's own.
+    ::testing::internal::CaptureStdout();
+    Log::Write(LogType::Exception, "failed", "stack traceback:\n\tmain.lua:3: in main chunk");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "[Exception] failed\nstack traceback:\n\tmain.lua:3: in main chunk\n");
     Log::SetStdoutSink(false);
     ::testing::internal::CaptureStdout();
     Log::Info("quiet");

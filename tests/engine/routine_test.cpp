@@ -128,18 +128,21 @@ TEST_F(Routines, SecondsFollowScaledGameTime)
     struct Case {
         float seconds;
         float timeScale;
-        std::int64_t frame; // frame in which the wait ends, at 0.1 s per frame
+        float step;
+        std::int64_t frame; // frame in which the wait ends
     };
-    const std::vector<Case> cases = {{0.5f, 1.0f, 5}, {0.0f, 1.0f, 1}, {0.5f, 2.0f, 3}, {0.25f, 1.0f, 3}};
+    // 0.5 s in steps of 0.25 s ends exactly on the boundary, where the sum is exact.
+    const std::vector<Case> cases = {
+        {0.5f, 1.0f, 0.1f, 5}, {0.0f, 1.0f, 0.1f, 1}, {0.5f, 2.0f, 0.1f, 3}, {0.25f, 1.0f, 0.1f, 3}, {0.5f, 1.0f, 0.25f, 2}};
     for (const Case& c : cases) {
         journal.clear();
         Time::SetTimeScale(c.timeScale);
         const std::int64_t start = Time::GetFrameCount();
         RoutineHandle handle = owner->StartCoroutine(WaitsForSeconds(journal, c.seconds));
         for (int i = 0; i < 10 && !handle.IsDone(); ++i)
-            Engine::Step(0.1f);
+            Engine::Step(c.step);
         EXPECT_EQ(Only(), (Journal{"after seconds@" + std::to_string(start + c.frame)}))
-            << c.seconds << " s at scale " << c.timeScale;
+            << c.seconds << " s at scale " << c.timeScale << " in steps of " << c.step;
     }
 }
 

@@ -74,6 +74,11 @@ TEST(UiStandInTest, AnImageKeepsItsSpriteColourAndEnabledFlagAndItsSpriteHandleI
     EXPECT_EQ(image->GetColor(), engine::Color::White());
     image->SetEnabled(false);
     EXPECT_FALSE(image->IsActiveAndEnabled());
+    EXPECT_EQ(image->GetFillAmount(), 1.0f);
+    image->SetFillAmount(1.5f);
+    EXPECT_EQ(image->GetFillAmount(), 1.0f);
+    image->SetFillAmount(-0.5f);
+    EXPECT_EQ(image->GetFillAmount(), 0.0f);
 
     engine::Texture2D texture(8, 8);
     std::unique_ptr<engine::Sprite> sprite =

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 using namespace Corvane;
 using namespace CorvaneTest;
 using Common::HostServiceManager;
@@ -41,6 +44,43 @@ TEST_F(ConfigUtilTest, LuaReadsBothForms)
     EXPECT_TRUE(Eval<bool>("local t = Corvane.LuaUtil.ConfigUtil.LoadConfigToJson('Items')\n"
                            "return t['1'].price == 2.5 and math.type(t['2'].id) == 'integer' and "
                            "t['1'].flags[2] == 2 and t['2'].flags.a == true"));
+}
+
+class OrderedConfigTest : public ConfigUtilTest {
+protected:
+    void SetUp() override
+    {
+        ConfigUtilTest::SetUp();
+        // Neither the rows nor the columns are in sorted order; "other" is no type word, so its cells are null.
+        folders.shipped.Write("Assets/Res/Xlsx/Ordered.tsv", "zeta\talpha\textra\tnote\nint\tstring\tother\tjson\n"
+                                                            "2\tb\tx\tnull\n10\ta\tx\t{\"y\":1,\"x\":null}\n1\tc\n");
+    }
+};
+
+TEST_F(OrderedConfigTest, TheJsonFormKeepsRowsAndColumnsInFileOrderAndItsNulls)
+{
+    const auto items = ConfigUtil::LoadConfigToJson("Ordered");
+    ASSERT_TRUE(items);
+    std::vector<std::string> rows;
+    for (const auto& [key, row] : items->items())
+        rows.push_back(key);
+    EXPECT_EQ(rows, (std::vector<std::string>{"2", "10", "1"}));
+    std::vector<std::string> columns;
+    for (const auto& [key, cell] : items->at("10").items())
+        columns.push_back(key);
+    EXPECT_EQ(columns, (std::vector<std::string>{"zeta", "alpha", "extra", "note"}));
+    EXPECT_EQ(items->at("10").at("note").dump(), R"({"y":1,"x":null})");
+    EXPECT_TRUE(items->at("2").at("extra").is_null());
+}
+
+// As lua-cjson does, a JSON null reaches Lua as cjson.null, so the key is there; a missing cell stays missing.
+TEST_F(OrderedConfigTest, LuaSeesJsonNullsAsCjsonNull)
+{
+    EXPECT_TRUE(Eval<bool>("local cjson = require 'cjson'\n"
+                           "local t = Corvane.LuaUtil.ConfigUtil.LoadConfigToJson('Ordered')\n"
+                           "return t['2'].extra == cjson.null and t['2'].note == cjson.null\n"
+                           "  and t['10'].note.x == cjson.null and t['10'].note.y == 1\n"
+                           "  and t['1'].extra == nil and t['1'].alpha == 'c'"));
 }
 
 TEST_F(ConfigUtilTest, AMissingTableIsNilWithoutAMessage)

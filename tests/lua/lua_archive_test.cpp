@@ -56,6 +56,36 @@ TEST(LuaArchive, PackFolderTakesOnlyLuaFilesWithRelativeNames)
     EXPECT_EQ(read[1].name, "base/class.lua");
 }
 
+// A module that would only fail when the game requires it is refused when it is packed, and nothing is written.
+TEST(LuaArchive, PackingRefusesAModuleThatDoesNotCompileNamingItsFileAndLine)
+{
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"syntax error", "local a = 1\nlocal b = = 2\n", "game/Main.lua:2: unexpected symbol near '='"},
+        {"unfinished function", "function f()\n  return 1\n",
+         "game/Main.lua:3: 'end' expected (to close 'function' at line 1)"},
+        // The host compiles text only.
+        {"precompiled chunk", std::string("\x1bLua\x54", 5), "attempt to load a binary chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvaneTest::TempFolder temp;
+        temp.Write("src/base/class.lua", "return function() end");
+        temp.Write("src/game/Main.lua", c.source);
+        try {
+            PackLuaFolder(temp.Path() / "src", temp.Path() / "BuiltInData");
+            ADD_FAILURE() << "packed";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(temp.Exists("BuiltInData"));
+    }
+}
+
 TEST(LuaArchive, GarbageIsRefused)
 {
     EXPECT_THROW(ReadLuaArchive(Bytes("this is not a zip archive")), std::runtime_error);

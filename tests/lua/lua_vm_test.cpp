@@ -183,7 +183,8 @@ TEST_F(LuaVMTest, InitializeFailsForABaseModuleOfTheWrongKind)
 TEST_F(LuaVMTest, StartUpCallsInitWithTheModuleLoaderAndBindsTheMessageService)
 {
     const auto host = StartHost();
-    host->StartUp();
+    EXPECT_TRUE(host->Loaded());
+    EXPECT_TRUE(host->StartUp());
 
     EXPECT_EQ(TraceLines().front(), "init function");
     EXPECT_TRUE(host->SendHostMessage());
@@ -204,7 +205,7 @@ TEST_F(LuaVMTest, AFailingInitIsLoggedWithItsTraceback)
     const auto host = StartHost();
     Lua().Set("FailInit", true);
 
-    EXPECT_NO_THROW(host->StartUp());
+    EXPECT_FALSE(host->StartUp());
 
     const auto entries = log.Entries();
     const auto failure = std::find_if(entries.begin(), entries.end(),
@@ -213,6 +214,33 @@ TEST_F(LuaVMTest, AFailingInitIsLoggedWithItsTraceback)
     EXPECT_THAT(failure->message, HasSubstr("init failed on purpose"));
     EXPECT_THAT(failure->stackTrace, HasSubstr("stack traceback"));
     EXPECT_THAT(failure->stackTrace, HasSubstr("PreRequest.lua"));
+}
+
+TEST_F(LuaVMTest, AProgramThatFailedToLoadIsNotStarted)
+{
+    WriteHotfix("base/LuaBindingBase.lua", "this does not compile");
+    const auto host = std::make_shared<LuaVM>(&RegisterHostTypes);
+    EXPECT_THROW(host->Initialize(), interop::LuaError);
+    EXPECT_FALSE(host->Loaded());
+    // PreRequest had loaded, but init would run a program without its last base module.
+    EXPECT_TRUE(host->OnInit());
+    try {
+        host->StartUp();
+        ADD_FAILURE() << "a program that failed to load was started";
+    } catch (const InvalidOperationException& error) {
+        EXPECT_STREQ(error.what(), "The Lua program failed to load: it is not started.");
+    }
+    EXPECT_TRUE(Lua().Get<interop::Value>("_HostMessageService").IsNil()) << "init ran";
+}
+
+TEST_F(LuaVMTest, AProgramWithoutInitIsNotStarted)
+{
+    WriteHotfix("PreRequest.lua", "return { shutdown = function() end }");
+    const auto host = StartHost();
+
+    EXPECT_TRUE(host->Loaded());
+    EXPECT_FALSE(host->StartUp());
+    EXPECT_EQ(log.Count(engine::LogType::Error, "The Lua program has no init function: it is not started."), 1);
 }
 
 TEST_F(LuaVMTest, DestroyCallsShutdownThenClearCacheAndGoesOnWhenEitherFails)
@@ -254,6 +282,23 @@ TEST_F(LuaVMTest, UpdateFreesWhatHandlesDroppedOnOtherThreadsHeld)
     EXPECT_FALSE(collectedNow());
     host->Update();
     EXPECT_TRUE(collectedNow());
+}
+
+} // namespace
+
+namespace {
+
+using ServiceLifetimeTest = LuaAssetHostTest;
+
+// Services reach Lua by plain pointer; once the registry has destroyed one, a Lua reference to it raises instead of
+// reading freed memory.
+TEST_F(ServiceLifetimeTest, AServiceKeptByLuaReadsAsDestroyedAfterTheTeardown)
+{
+    Lua().DoString("assets = Corvane.Asset.AssetService.Get()", "keep");
+    EXPECT_TRUE(Eval<bool>("return assets:Exist('Nothing/Here.txt') == false"));
+    Corvane::Common::HostServiceManager::Shutdown();
+    EXPECT_THAT(Eval<std::string>("local ok, e = pcall(function() return assets:Exist('x') end) return tostring(e)"),
+                HasSubstr("attempt to use a destroyed Corvane.Asset.AssetService"));
 }
 
 } // namespace

@@ -62,6 +62,20 @@ TEST_F(TickServiceTest, ASwappedResolutionIsReportedOnceBeforeThatFramesTick)
     EXPECT_EQ(Count("tickCount"), 3);
 }
 
+TEST_F(TickServiceTest, AChangeOfOneSideAloneIsAResolutionChange)
+{
+    const std::pair<int, int> cases[] = {{1280, 1080}, {1280, 720}};
+    std::vector<std::pair<int, int>> changes;
+    m_ticks.ResolutionChanged().Add([&](LuaUtil::Resolution r) { changes.emplace_back(r.width, r.height); });
+
+    for (const auto& [width, height] : cases) {
+        engine::Screen::SetResolution(width, height);
+        m_ticks.Update();
+    }
+
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1280, 1080}, {1280, 720}}));
+}
+
 TEST_F(TickServiceTest, ARefreshRateChangeAloneIsNoResolutionChange)
 {
     int changes = 0;

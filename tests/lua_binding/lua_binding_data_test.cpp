@@ -7,11 +7,18 @@
 
 #include "core/errors.h"
 
+#include "asset/asset_instance.h"
+#include "asset/asset_service.h"
+
+#include "engine/engine.h"
 #include "engine/game_object.h"
+
+#include <gmock/gmock.h>
 
 using namespace Corvane;
 using namespace Corvane::LuaBindingData;
 using namespace CorvaneTest;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -93,6 +100,25 @@ TEST_F(LuaBindingDataTest, AnObjectArrayIsAFreshTableWithHolesForMissingElements
     EXPECT_TRUE(Read<bool>("previous ~= instance.items"));
 }
 
+// Elements go in without a liveness test: a destroyed one keeps its place, and using it is the destroyed-object error.
+TEST_F(LuaBindingDataTest, ADestroyedArrayElementKeepsItsPlaceAndRaisesWhenUsed)
+{
+    engine::GameObject* first = engine::GameObject::Create("First");
+    engine::GameObject* gone = engine::GameObject::Create("Gone");
+    LuaBindingObjectArrayData data;
+    data.FieldName = "items";
+    data.Data = {engine::Ref<engine::Object>(first), engine::Ref<engine::Object>(gone)};
+    engine::Object::Destroy(gone);
+    engine::Engine::Step(FRAME); // its memory goes at the end of the frame
+
+    data.ApplyToLuaInstance(m_instance);
+
+    EXPECT_TRUE(Read<bool>("#instance.items == 2 and type(instance.items[2]) == 'userdata'"));
+    EXPECT_FALSE(Read<bool>("Engine.Object.IsAlive(instance.items[2])"));
+    const std::string message = Read<std::string>("select(2, pcall(function() return instance.items[2].name end))");
+    EXPECT_THAT(message, HasSubstr("attempt to use a destroyed Engine.Object"));
+}
+
 TEST_F(LuaBindingDataTest, AnAssetReferenceGoesToItsDottedPathWhichMustExist)
 {
     Lua().DoString("instance.res = {}", "res");
@@ -106,6 +132,26 @@ TEST_F(LuaBindingDataTest, AnAssetReferenceGoesToItsDottedPathWhichMustExist)
     data.FieldName = "missing.icon";
     EXPECT_THROW(data.ApplyToLuaInstance(m_instance), InvalidOperationException);
     EXPECT_NO_THROW(data.Destroy());
+}
+
+class LuaBindingAssetDataTest : public LuaAssetHostTest {};
+
+// The entry holds the reference it hands to Lua; destroying the entry gives that reference's count back.
+TEST_F(LuaBindingAssetDataTest, DestroyGivesTheReferencesCountBack)
+{
+    folders.shipped.Write("Assets/Res/Text/Note.txt", "note");
+    LuaBindingAssetReferenceData data;
+    data.FieldName = "note";
+    data.Data = Asset::AssetService::Get()->LoadTextAsset("Text/Note.txt");
+    const auto entry = data.Data->Asset();
+    const interop::Table instance = Lua().NewTable();
+    Lua().Set("instance", instance);
+
+    data.ApplyToLuaInstance(instance);
+    EXPECT_EQ(Eval<std::string>("return instance.note:GetTextAsset().text"), "note");
+    EXPECT_EQ(entry->GetRefCount(), 1);
+    data.Destroy();
+    EXPECT_EQ(entry->GetRefCount(), 0);
 }
 
 } // namespace

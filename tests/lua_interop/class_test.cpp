@@ -255,14 +255,14 @@ TEST_F(ClassTest, OneUserdataPerLiveObject)
 
 TEST_F(ClassTest, ObjectsGetTheMetatableOfTheirMostDerivedRegisteredClass)
 {
-    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetShape()).__name"), "Test.Circle");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetShape())"), "Test.Circle");
     EXPECT_EQ(Eval<std::string>("Test.GetShape():Kind()"), "circle");
     EXPECT_EQ(Eval<std::string>("Test.GetShape():BaseOnly()"), "base of circle");
     EXPECT_EQ(Eval<double>("Test.GetShape().radius"), 1.5);
     EXPECT_EQ(Eval<int>("Test.GetShape().id"), 7);
     EXPECT_EQ(Eval<std::string>("Test.Circle.Family()"), "shapes");
     EXPECT_EQ(Eval<std::string>("tostring(Test.GetShape())"), "a circle"); // metamethods are inherited
-    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetRing()).__name"), "Test.Circle");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Test.GetRing())"), "Test.Circle");
     EXPECT_EQ(Eval<std::string>("Test.GetRing():Kind()"), "ring");
     EXPECT_THAT(ErrorOf("Test.NodeName(Test.GetShape())"), ::testing::HasSubstr("Test.Node expected, got Test.Circle"));
 }
@@ -308,7 +308,7 @@ TEST_F(ClassTest, ValueTypesAreCopies)
     Run("Test.SetVec(Engine.Vector2(3, 4) + Engine.Vector2(1, 1))");
     EXPECT_EQ(vec.x, 4);
     EXPECT_EQ(vec.y, 5);
-    EXPECT_EQ(Eval<std::string>("getmetatable(Engine.Vector2(0, 0)).__name"), "Engine.Vector2");
+    EXPECT_EQ(Eval<std::string>("getmetatable(Engine.Vector2(0, 0))"), "Engine.Vector2");
 }
 
 TEST_F(ClassTest, OverAlignedValuesAreStoredAligned)

@@ -17,6 +17,8 @@ protected:
         interop::Namespace(lua, "T")
             .Function("Int", [](std::int64_t v) { return v; })
             .Function("Small", [](std::int8_t v) { return v; })
+            .Function("Unsigned", [](std::uint64_t v) { return v == 5; })
+            .Function("Unsigned32", [](std::uint32_t v) { return v == 5; })
             .Function("Float", [](double v) { return v; })
             .Function("Bool", [](bool v) { return v; })
             .Function("Text", [](std::string v) { return v; })
@@ -72,6 +74,9 @@ TEST_F(ConversionTest, MismatchesAreArgumentErrors)
         {"T.Int(3.5)", "bad argument #1 to 'Int' (number has no integer representation)"},
         {"T.Int()", "bad argument #1 to 'Int' (integer expected, got no value)"},
         {"T.Small(200)", "bad argument #1 to 'Small' (integer out of range)"},
+        {"T.Unsigned(-1)", "bad argument #1 to 'Unsigned' (integer out of range)"},
+        {"T.Unsigned(math.mininteger)", "bad argument #1 to 'Unsigned' (integer out of range)"},
+        {"T.Unsigned32(-1)", "bad argument #1 to 'Unsigned32' (integer out of range)"},
         {"T.Float('1')", "bad argument #1 to 'Float' (number expected, got string)"},
         {"T.Bool(nil)", "bad argument #1 to 'Bool' (boolean expected, got nil)"},
         {"T.Bool(0)", "bad argument #1 to 'Bool' (boolean expected, got number)"},
@@ -80,6 +85,20 @@ TEST_F(ConversionTest, MismatchesAreArgumentErrors)
     };
     for (const Case& c : cases)
         EXPECT_THAT(ErrorOf(c.call), ::testing::HasSubstr(c.message)) << c.call;
+}
+
+// A view or a C string read from Lua would point into a string that the next pop may free: those types only go
+// to Lua, and a host function cannot take them.
+static_assert(!interop::Checkable<std::string_view>);
+static_assert(!interop::Checkable<const char*>);
+static_assert(!interop::Checkable<std::optional<std::string_view>>);
+static_assert(interop::Checkable<std::string>);
+static_assert(interop::Checkable<std::optional<std::string>>);
+static_assert(interop::Checkable<Bytes>);
+
+TEST_F(ConversionTest, UnsignedParametersTakeTheirRange)
+{
+    EXPECT_TRUE(Eval<bool>("T.Unsigned(5) and T.Unsigned32(5)"));
 }
 
 TEST_F(ConversionTest, NullableStringsTravelAsNil)

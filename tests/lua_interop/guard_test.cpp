@@ -46,6 +46,29 @@ TEST_F(GuardTest, HostExceptionsBecomeLuaErrorsAfterLocalsAreDestroyed)
     EXPECT_THAT(ErrorOf("T.ThrowOther()"), ::testing::HasSubstr("unknown C++ exception"));
 }
 
+// As with Lua's own error(): the message starts with the Lua caller's file and line.
+TEST_F(GuardTest, HostExceptionsNameTheLuaCallersLine)
+{
+    lua.DoString("local function save()\n  T.Throw('disk full')\nend\n"
+                 "function Save() save() end\n"
+                 "function SaveProtected() return select(2, pcall(save)) end\n"
+                 "function Passing() return select(2, pcall(T.CallBack, function() error('inner') end)) end\n"
+                 "function BadArgument() return select(2, pcall(function() T.Throw({}) end)) end\n",
+                 "@game/Main.lua");
+    try {
+        lua.Get<interop::Function>("Save").Call();
+        ADD_FAILURE() << "no error";
+    } catch (const interop::LuaError& e) {
+        EXPECT_EQ(e.Message(), "game/Main.lua:2: disk full (owned)");
+        EXPECT_THAT(e.Traceback(), ::testing::HasSubstr("game/Main.lua:4: in function 'Save'"));
+    }
+    EXPECT_EQ(lua.Get<interop::Function>("SaveProtected").Call<std::string>(), "game/Main.lua:2: disk full (owned)");
+    // A Lua error on its way back through a host function keeps the one place it names.
+    EXPECT_EQ(lua.Get<interop::Function>("Passing").Call<std::string>(), "game/Main.lua:6: inner");
+    EXPECT_THAT(lua.Get<interop::Function>("BadArgument").Call<std::string>(),
+                ::testing::StartsWith("game/Main.lua:7: bad argument #1 to"));
+}
+
 TEST_F(GuardTest, LuaErrorsReachTheHostWithMessageAndTraceback)
 {
     try {

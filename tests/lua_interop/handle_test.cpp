@@ -165,6 +165,40 @@ TEST_F(HandleTest, EverySpellingOfAPathReachesTheSameField)
     EXPECT_EQ(lua.Get<Table>(""), lua.Globals()); // no step: the table itself
 }
 
+// Paths are kept as Lua strings under the address of their text: a text changed in place is read as it now is,
+// and a path of more steps than are kept, or more texts than the cache holds, reads the same.
+TEST_F(HandleTest, APathIsReadAsItsTextNowIs)
+{
+    Run("alpha = {x = 1, y = {z = 3}}; bravo = {x = 2}; abxcd = 4; ab = {cd = 5}; a = {b = {c = {d = {e = {f = {g = {h = {i = 6}}}}}}}}");
+    std::string path = "alpha.x";
+    EXPECT_EQ(lua.Get<int>(path), 1);
+    path.replace(0, 5, "bravo");
+    EXPECT_EQ(lua.Get<int>(path), 2);
+    std::string steps = "ab.cd";
+    EXPECT_EQ(lua.Get<int>(steps), 5);
+    steps[2] = 'x';
+    EXPECT_EQ(lua.Get<int>(steps), 4);
+    EXPECT_EQ(lua.Get<int>("a.b.c.d.e.f.g.h.i"), 6);
+    for (int i = 0; i < 200; ++i) {
+        std::string text = i % 2 ? "alpha.y.z" : "alpha.x";
+        text.reserve(16 + i);
+        EXPECT_EQ(lua.Get<int>(text), i % 2 ? 3 : 1);
+    }
+}
+
+// A key that is there is read raw; a missing one on a table with a metatable runs its __index protected.
+TEST_F(HandleTest, GlobalsWithAFailingIndexAreReadSafely)
+{
+    Run("present = 1; setmetatable(_G, {__index = function(_, k) error('no global ' .. k) end, "
+        "__newindex = function(_, k) error('cannot define ' .. k) end})");
+    EXPECT_EQ(lua.Get<int>("present"), 1);
+    lua.Set("present", 2);
+    EXPECT_EQ(lua.Get<int>("present"), 2);
+    EXPECT_THAT([&] { lua.Get("missing"); }, ::testing::ThrowsMessage<interop::LuaError>(::testing::HasSubstr("no global missing")));
+    EXPECT_THAT([&] { lua.Set("missing", 1); }, ::testing::ThrowsMessage<interop::LuaError>(::testing::HasSubstr("cannot define missing")));
+    EXPECT_THAT([&] { lua.Globals().Get("missing"); }, ::testing::ThrowsMessage<interop::LuaError>(::testing::HasSubstr("no global missing")));
+}
+
 // A path of empty steps takes a step per character: the stack must have room for every one of them.
 TEST_F(HandleTest, APathOfEmptyStepsStaysWithinTheStack)
 {
@@ -194,6 +228,25 @@ TEST_F(HandleTest, ForEachVisitsEveryPair)
     Table created = t.CreateTable("child");
     created.Set(1, true);
     EXPECT_TRUE(t.Get<Table>("child").Get<bool>(1));
+}
+
+// Removing the visited key and growing the table leaves next nothing to go on from: a Lua error, on the host side
+// and inside a host function called from Lua, never a longjmp through the traversal.
+TEST_F(HandleTest, ATraversalBrokenByItsCallbackIsAnError)
+{
+    auto breakTraversal = [](const Table& t) {
+        t.ForEach<Value, Value>([&](const Value& key, const Value&) {
+            t.Set(key, Value());
+            for (int i = 0; i < 64; ++i)
+                t.Set(i + 1, i);
+        });
+    };
+    EXPECT_THAT([&] { breakTraversal(Eval<Table>("{a = 1}")); },
+                ::testing::ThrowsMessage<interop::LuaError>(::testing::HasSubstr("invalid key to 'next'")));
+    interop::Namespace(lua, "T").Function("Break", breakTraversal);
+    Run("ok, message = pcall(T.Break, {a = 1})");
+    EXPECT_FALSE(lua.Get<bool>("ok"));
+    EXPECT_THAT(lua.Get<std::string>("message"), ::testing::HasSubstr("invalid key to 'next'"));
 }
 
 TEST_F(HandleTest, FunctionsAreCalledProtected)

@@ -1,11 +1,8 @@
 // The state: module searchers, chunks, environments and the built-in modules.
-#include <filesystem>
-#include <fstream>
-#include <map>
-
-#include <unistd.h>
-
 #include "tests/lua_interop/interop_test_support.h"
+#include "tests/support/temp_folder.h"
+
+#include <map>
 
 namespace {
 
@@ -78,12 +75,16 @@ TEST_F(StateTest, AMissingModuleNamesEverySearcher)
 
 TEST_F(StateTest, PathSearchersAreNotInstalled)
 {
-    auto folder = std::filesystem::temp_directory_path() / ("interop-path-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "onpath.lua") << "return 'found on path'";
-    lua.Set("package.path", (folder / "?.lua").string());
+    const CorvaneTest::TempFolder folder;
+    folder.Write("onpath.lua", "return 'found on path'");
+    lua.Set("package.path", folder.Join("?.lua"));
     EXPECT_THAT(ErrorOf("require 'onpath'"), ::testing::HasSubstr("module 'onpath' not found"));
-    std::filesystem::remove_all(folder);
+}
+
+TEST_F(StateTest, NoCLibraryCanBeLoaded)
+{
+    EXPECT_TRUE(Eval<bool>("package.loadlib == nil and package.cpath == nil"));
+    EXPECT_EQ(Eval<int>("#package.searchers"), 3);
 }
 
 TEST_F(StateTest, LoaderChunksAreTextOnly)

@@ -67,7 +67,7 @@ TEST_F(SceneLuaTest, TheGameLoadsASceneMovesTheVolumeAndReadsWhatWasDrawn)
         for i = 0, scene.rootCount - 1 do
             arrangement = arrangement or scene:GetRootGameObject(i):GetComponent("SceneArrangement")
         end
-        missing = scene:GetRootGameObject(scene.rootCount) == nil and scene:GetRootGameObject(0):GetComponent("Nope") == nil
+        missing = scene:GetRootGameObject(scene.rootCount) == nil and scene:GetRootGameObject(0):GetComponent("SceneArrangement") == nil
         player = Engine.GameObject.Create("Player")
         arrangement.CullMode.AttachTransform = player.transform
         canRead = pcall(function() return arrangement.CullMode.AttachTransform end)

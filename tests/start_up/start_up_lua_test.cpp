@@ -33,8 +33,8 @@ protected:
     void BootAndRun(int frames)
     {
         engine::BootOptions options;
-        options.buildFirstScene = [](engine::Scene&) {
-            engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
+        options.buildFirstScene = [this](engine::Scene&) {
+            startUp = engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
         };
         engine::Engine::Boot(std::move(options));
         for (int i = 0; i < frames; ++i)
@@ -50,6 +50,10 @@ protected:
         }
         return found;
     }
+
+    Game::StartUpOutcome Outcome() const { return startUp->Outcome(); }
+
+    engine::Ref<Game::AppStartUp> startUp;
 };
 
 TEST_F(StartUpLuaTest, TheQualityIsAskedOnceBeforeTheProgramStartsAndTicks)
@@ -64,6 +68,49 @@ TEST_F(StartUpLuaTest, TheQualityIsAskedOnceBeforeTheProgramStartsAndTicks)
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
     // The second half ran in the first frame; each later frame ticked the Lua program.
     EXPECT_EQ(Eval<int>("return _ServiceManager.GetService(2).tickCount"), 4);
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Started);
+}
+
+TEST_F(StartUpLuaTest, TheOutcomeIsPendingUntilTheSecondHalfHasRun)
+{
+    BootAndRun(0);
+
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Pending);
+    engine::Engine::Step(FRAME);
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Started);
+}
+
+// A program that did not load ends the start-up with one message, not with one per global it did not define.
+TEST_F(StartUpLuaTest, AProgramThatFailsToLoadEndsTheStartUpWithOneMessage)
+{
+    WriteHotfix("PreRequest.lua", "local broken = \n");
+    BootAndRun(3);
+
+    const std::vector<engine::LogEntry> entries = log.Entries();
+    std::vector<std::string> exceptions;
+    for (const engine::LogEntry& entry : entries) {
+        if (entry.type == engine::LogType::Exception || entry.type == engine::LogType::Error)
+            exceptions.push_back(entry.message);
+    }
+    ASSERT_EQ(exceptions.size(), 2u) << ::testing::PrintToString(exceptions);
+    EXPECT_THAT(exceptions[0], ::testing::HasSubstr("PreRequest.lua.lua:2:"));
+    EXPECT_EQ(exceptions[1], "The Lua program failed to load: it is not started.");
+    EXPECT_EQ(Common::HostServiceManager::TryGetAtIndex<Common::IService>(
+                  static_cast<int>(Common::HostServiceManager::ServiceType::TICK_SERVICE)),
+              nullptr);
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Failed);
+}
+
+TEST_F(StartUpLuaTest, AFailingInitIsAFailedStartUp)
+{
+    WriteHotfix("PreRequest.lua", "require 'base.ServiceManager'; require 'service.TickService'\n"
+                                  "function Global_QualitySelector() return nil end\n"
+                                  "return { init = function() assert(false, 'init fails') end }");
+    BootAndRun(2);
+
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 1);
+    EXPECT_EQ(log.Messages(engine::LogType::Exception).front(), "PreRequest.lua.lua:3: init fails");
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Failed);
 }
 
 TEST_F(StartUpLuaTest, WithoutAQualitySelectorTheProgramIsNotStarted)
@@ -75,6 +122,7 @@ TEST_F(StartUpLuaTest, WithoutAQualitySelectorTheProgramIsNotStarted)
     EXPECT_EQ(log.Count(engine::LogType::Exception, "The Lua program has no Global_QualitySelector."), 1);
     EXPECT_TRUE(Eval<bool>("return Started == nil"));
     EXPECT_NE(engine::TweenEngine::GetTweenersCapacity(), 500);
+    EXPECT_EQ(Outcome(), Game::StartUpOutcome::Failed);
 }
 
 } // namespace

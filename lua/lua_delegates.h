@@ -1,0 +1,37 @@
+// Typed views of the Lua functions through which host components call the Lua program's methods.
+#pragma once
+
+#include "lua/lua_event_payload.h"
+
+#include "lua_interop/invoke.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace Corvane::Asset {
+class AssetReference;
+}
+
+namespace Corvane::LuaUtil {
+
+// A class's "new"(engine object): the new instance, or whatever "new" returned (checked by the caller).
+using LuaBindingClassNew = std::function<interop::Value(engine::GameObject*)>;
+// A method called with the instance only: "awake", "start", "recycle", "destroy", "enable", "disable".
+using LuaEventFunction = std::function<void(interop::Table)>;
+// Methods of configured events: (instance, payload) and one typed value.
+using NoneEventAction = std::function<void(interop::Table, EventPayload)>;
+using IntEventAction = std::function<void(interop::Table, EventPayload, std::int32_t)>;
+using FloatEventAction = std::function<void(interop::Table, EventPayload, float)>;
+using StringEventAction = std::function<void(interop::Table, EventPayload, std::string)>;
+using AssetEventAction = std::function<void(interop::Table, EventPayload, std::shared_ptr<Asset::AssetReference>)>;
+// The Lua event-binding service: Dispatch(id, payload); AddEventListener and RemoveEventListener(name, component,
+// function).
+using BindingEventDispatch = std::function<void(std::int64_t, EventPayload)>;
+
+} // namespace Corvane::LuaUtil
