@@ -29,6 +29,7 @@ void RegisterCullMethod(interop::State& lua);
 void RegisterSpatialAbstract(interop::State& lua);
 void RegisterSceneArrangement(interop::State& lua);
 void RegisterSceneLoadManager(interop::State& lua);
+void RegisterSceneWallBlockModifier(interop::State& lua);
 void RegisterRenderFeatureService(interop::State& lua);
 void RegisterBoxBlurRenderer(interop::State& lua);
 
@@ -63,6 +64,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterSpatialAbstract(state);
     RegisterSceneArrangement(state);
     RegisterSceneLoadManager(state);
+    RegisterSceneWallBlockModifier(state);
     RegisterRenderFeatureService(state);
     RegisterBoxBlurRenderer(state);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/pipeline/configurable_pipeline_asset.h"
+#include "engine/render/draw_record.h"
 #include "engine/render/render_pipeline_asset.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,13 @@ protected:
         folders.shipped.Write("Assets/Materials/Box.mat", R"({"shader": "Standard/Lit", "enableInstancing": true})");
         std::string boxes;
         for (int i = 0; i < 64; ++i) {
-            boxes += (i ? ",\n" : "") + std::string(R"({"name": "Box", "transform": {"position": [)")
+            // The first box is a wall: on layer 8, with a collider.
+            const std::string wall = i == 0 ? R"("layer": 8, )" : "";
+            const std::string collider = i == 0 ? R"({"type": "BoxCollider"}, )" : "";
+            boxes += (i ? ",\n" : "") + std::string(R"({"name": "Box", )") + wall + R"("transform": {"position": [)"
                 + std::to_string(i % 8 * 10) + ", 0, " + std::to_string(i / 8 * 10)
-                + R"(]}, "components": [{"type": "MeshFilter", "fields": {"sharedMesh": {"key": "Assets/Meshes/Box.mesh"}}},
+                + R"(]}, "components": [)" + collider
+                + R"({"type": "MeshFilter", "fields": {"sharedMesh": {"key": "Assets/Meshes/Box.mesh"}}},
                      {"type": "MeshRenderer", "fields": {"sharedMaterials": [{"key": "Assets/Materials/Box.mat"}]}}]})";
         }
         folders.shipped.Write("Assets/Scenes/garden.scene", R"({"name": "Garden", "roots": [
@@ -94,6 +99,34 @@ TEST_F(SceneLuaTest, TheGameLoadsASceneMovesTheVolumeAndReadsWhatWasDrawn)
     EXPECT_EQ(Eval<lua_Integer>("return Engine.DrawRecord.InstanceCount()"), 1);
     Lua().DoString("arrangement:AddModifier(nil)", "nil modifier");
     EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+}
+
+TEST_F(SceneLuaTest, TheGameMakesTheWallBetweenCameraAndPlayerSeeThrough)
+{
+    Lua().DoString(R"(
+        local scene = Corvane.SceneManagement.SceneLoadManager.Get():LoadScene("Assets/Scenes/garden.scene", true):GetScene()
+        for i = 0, scene.rootCount - 1 do
+            arrangement = arrangement or scene:GetRootGameObject(i):GetComponent("SceneArrangement")
+        end
+        wall = Corvane.SceneManagement.Modifier.SceneWallBlockModifier()
+        wall.Point1 = Engine.Vector3(0, 0, -5)
+        wall.Point2 = Engine.Vector3(0, 1, -5)
+        wall.Direction = Engine.Vector3(0, 0, 1)
+        wall.MaxDistance = 10
+        wall.LayerMask = 1 << 8
+        arrangement:AddModifier(wall)
+        settings = wall.Radius == 0 and wall.Point2 == Engine.Vector3(0, 1, -5) and wall.LayerMask == 256
+    )", "wall");
+    EXPECT_TRUE(Lua().Get<bool>("settings"));
+    Frames(3);
+    const auto& draws = engine::DrawRecorder::Last().draws;
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].kind, engine::DrawKind::Single);
+    EXPECT_EQ(draws[0].material->renderQueue, 3000);
+    EXPECT_EQ(draws[0].material->GetTag("RenderType"), "Transparent");
+    // Called by the game itself, outside the arrangement's late step, it does the same work safely.
+    Lua().DoString("wall:Update(arrangement)", "update");
+    EXPECT_EQ(engine::DrawRecorder::Current().draws.size(), 1u);
 }
 
 TEST_F(SceneLuaTest, AnAsynchronousLoadCallsBackThenAppliesTheShadowsEvenWhenTheCallbackFails)
