@@ -68,23 +68,28 @@ using Vector4Parameter = VolumeParameter<Vector4>;
 using ColorParameter = VolumeParameter<Color>;
 using TextureParameter = VolumeParameter<Ref<Texture>>;
 
-class ClampedFloatParameter final : public VolumeParameter<float> {
+// A value kept within [min, max].
+template <typename T>
+class ClampedParameter final : public VolumeParameter<T> {
 public:
-    ClampedFloatParameter(float initial, float min, float max)
-        : VolumeParameter(std::clamp(initial, min, max)), m_min(min), m_max(max)
+    ClampedParameter(T initial, T min, T max) : VolumeParameter<T>(std::clamp(initial, min, max)), m_min(min), m_max(max)
     {
     }
-    float GetMin() const { return m_min; }
-    float GetMax() const { return m_max; }
+    T GetMin() const { return m_min; }
+    T GetMax() const { return m_max; }
 
 protected:
-    float Constrain(const float& value) const override { return std::clamp(value, m_min, m_max); }
+    T Constrain(const T& value) const override { return std::clamp(value, m_min, m_max); }
 
 private:
-    float m_min;
-    float m_max;
+    T m_min;
+    T m_max;
 };
 
+using ClampedFloatParameter = ClampedParameter<float>;
+using ClampedIntParameter = ClampedParameter<int>;
+
+// A value kept at or above min.
 class MinFloatParameter final : public VolumeParameter<float> {
 public:
     MinFloatParameter(float initial, float min) : VolumeParameter(std::max(initial, min)), m_min(min) {}
@@ -95,23 +100,6 @@ protected:
 
 private:
     float m_min;
-};
-
-class ClampedIntParameter final : public VolumeParameter<int> {
-public:
-    ClampedIntParameter(int initial, int min, int max)
-        : VolumeParameter(std::clamp(initial, min, max)), m_min(min), m_max(max)
-    {
-    }
-    int GetMin() const { return m_min; }
-    int GetMax() const { return m_max; }
-
-protected:
-    int Constrain(const int& value) const override { return std::clamp(value, m_min, m_max); }
-
-private:
-    int m_min;
-    int m_max;
 };
 
 // What a field found by name holds, as the volume lookup sees it.

@@ -201,6 +201,9 @@ TEST_F(BoxBlurTest, TheBlurredTextureStaysValidForTheLaterCamerasOfTheStack)
     DataOf(overlay).SetRenderType(engine::CameraRenderType::Overlay);
     DataOf(base).SetCameraStack({overlay});
     Step();
+    // The overlay renders in its base's stack only, right after it.
+    ASSERT_EQ(engine::DrawRecorder::Last().cameras.size(), 2u);
+    EXPECT_EQ(engine::DrawRecorder::Last().cameras[1].cameraId, overlay->GetInstanceID());
     ASSERT_EQ(probe->seen.size(), 2u);
     EXPECT_EQ(probe->seen[0].kind, RenderTargetKind::Temporary);
     EXPECT_EQ(probe->seen[1].propertyId, Id("_BufferRT1"));
