@@ -40,7 +40,21 @@ struct FrameScope {
     RunState& m_state;
 };
 
+void (*g_frameRenderer)() = nullptr;
+
 } // namespace
+
+namespace detail {
+
+void SetFrameRenderer(void (*render)()) { g_frameRenderer = render; }
+
+void RunFrameRenderer()
+{
+    if (g_frameRenderer)
+        Guarded(g_frameRenderer);
+}
+
+} // namespace detail
 
 void Engine::Boot(BootOptions options)
 {
@@ -76,7 +90,8 @@ void Engine::Step(float deltaTime)
         detail::ResumeRoutines();                    // 5
         state.animations.Invoke();                   // 6
         detail::BehaviourAccess::RunLateUpdatePass(); // 7
-        state.renders.Invoke();                      // 8
+        detail::RunFrameRenderer();                  // 8
+        state.renders.Invoke();
         detail::ResumeEndOfFrameRoutines();          // 9
         detail::CarryOutDestroys();                  // 10
         detail::CompactBehaviours();

@@ -111,6 +111,14 @@ public:
         CollectInChildren(As<T>, found, includeInactive);
         return found;
     }
+    // The same into a list the caller keeps, emptied first, so a search repeated every frame allocates nothing once
+    // the list has its room.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& results, bool includeInactive = false) const
+    {
+        results.clear();
+        CollectInChildren(As<T>, results, includeInactive);
+    }
 
     // The same lookups for a type known only at run time (by its registration, or by a script's class): `is` tells
     // whether a component is one. The transform is a component like the others here.

@@ -120,6 +120,10 @@ bool IsTearingDown();
 void CarryOutDestroysWithin(GameObject& root);
 void CompactBehaviours();
 
+// The render step's own work (engine.cpp): runs before the render callbacks once installed; render/ installs it.
+void SetFrameRenderer(void (*render)());
+void RunFrameRenderer();
+
 // Routines (routine.cpp).
 std::shared_ptr<RoutineRecord> StartRoutine(Behaviour& owner, Routine::Handle handle);
 void StopRoutine(RoutineRecord& record);

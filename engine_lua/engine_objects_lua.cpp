@@ -14,6 +14,8 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 
+#include <vector>
+
 namespace Corvane {
 
 void RegisterEngineObjects(interop::State& lua)
@@ -97,7 +99,15 @@ void RegisterEngineObjects(interop::State& lua)
     interop::Class<engine::Scene, Object>(lua, "Engine.Scene", "a loaded scene of the engine")
         .Property("rootCount", [](const engine::Scene& scene) { return static_cast<lua_Integer>(scene.GetRootCount()); },
                   "scene.rootCount: the number of its root objects")
-        .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded: false once it is unloaded");
+        .Property("isLoaded", &engine::Scene::IsLoaded, "scene.isLoaded: false once it is unloaded")
+        .Method("GetRootGameObject",
+                [](const engine::Scene& scene, lua_Integer index) -> GameObject* {
+                    const std::vector<GameObject*> roots = scene.GetRootGameObjects();
+                    return index >= 0 && static_cast<std::size_t>(index) < roots.size()
+                        ? roots[static_cast<std::size_t>(index)]
+                        : nullptr;
+                },
+                "go = scene:GetRootGameObject(index): its root object at index, from 0; nil outside 0..rootCount-1");
 
     interop::Class<engine::TextAsset, Object>(lua, "Engine.TextAsset", "the contents of a text file")
         .Property("text", &engine::TextAsset::GetText,

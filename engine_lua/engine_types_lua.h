@@ -20,5 +20,8 @@ void RegisterEngineComponents(interop::State& lua);
 void RegisterEngineApplication(interop::State& lua);
 // Engine.PointerEventData, the UI controls, Engine.Camera, colliders and rigid bodies. After RegisterEngineComponents.
 void RegisterEngineUi(interop::State& lua);
+// Engine.Vector4, Engine.Bounds, Engine.Camera, Engine.Volume, Engine.RendererData, Engine.RendererFeature,
+// Engine.DrawRecord (what the last frame drew).
+void RegisterEngineRender(interop::State& lua);
 
 } // namespace Corvane

@@ -11,11 +11,15 @@
 #include "lua/lua_vm.h"
 #include "lua/tick_service.h"
 #include "network/http_file_request.h"
+#include "render/render_feature_service.h"
+#include "scene/scene_load_manager.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
 #include "engine/log.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/online_services.h"
+#include "engine/render/render_pipeline_asset.h"
 #include "engine/tween_engine.h"
 
 #include <memory>
@@ -33,6 +37,21 @@ const Corvane::Common::IniRead& RequireSettings()
     if (settings == nullptr)
         throw Corvane::InvalidOperationException("The system settings file has not been read.");
     return *settings;
+}
+
+// Loads the render-pipeline settings of the quality and makes them the pipeline of the quality settings; anything
+// else (no name, no such asset, another kind of asset) leaves the quality settings without one. The reference is
+// kept until the asset service goes at quit, so the settings stay loaded for the whole run.
+void InstallRenderPipeline(const std::optional<std::string>& quality)
+{
+    if (!quality)
+        return;
+    Corvane::Asset::AssetService& assets = Corvane::Asset::AssetService::Require();
+    const std::shared_ptr<Corvane::Asset::AssetReference> settings =
+        assets.Load<engine::ScriptableObject>("Assets/Settings/Pipeline-" + *quality + ".asset");
+    assets.AddAfterDestroy(settings);
+    if (auto* pipeline = dynamic_cast<engine::RenderPipelineAsset*>(settings->GetObject()))
+        engine::QualitySettings::SetRenderPipeline(pipeline);
 }
 
 } // namespace
@@ -63,6 +82,7 @@ bool AppStartUp::FinishStartUp()
 {
     engine::Analytics::StartDataCollection();
     using Corvane::Common::HostServiceManager;
+    HostServiceManager::Register(std::make_shared<Corvane::Render::RenderFeatureService>());
     HostServiceManager::Register(std::make_shared<Corvane::Asset::SpriteAssetService>());
     // The Lua host's registration creates the environment and loads the base modules, which the tick service needs.
     const auto lua = std::make_shared<Corvane::LuaVM>(&Corvane::RegisterHostTypes);
@@ -71,18 +91,20 @@ bool AppStartUp::FinishStartUp()
     // define, so the start-up ends here with one message.
     lua->RequireLoaded();
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
+    HostServiceManager::Register(std::make_shared<Corvane::SceneManagement::SceneLoadManager>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
     // before the device report and the quality selector.
     const Corvane::Common::IniRead& settings = RequireSettings();
     // A warning, so that it reaches the error log.
     engine::Log::Warning(BuildDeviceReport());
     // A program without its quality selector ends the start-up here: it is not started either. The quality name
-    // picks the render-pipeline settings once they exist; a nil name picks none and the start-up goes on.
+    // picks the render-pipeline settings; a nil name picks none and the start-up goes on.
     const auto qualitySelector = lua->Global().Get<interop::Function>("Global_QualitySelector");
     if (!qualitySelector)
         throw Corvane::InvalidOperationException("The Lua program has no Global_QualitySelector.");
     const engine::DeviceInfo& device = engine::DeviceInfo::Current();
-    qualitySelector.Call<std::optional<std::string>>(device.processorFrequency, device.graphicsDeviceName);
+    InstallRenderPipeline(
+        qualitySelector.Call<std::optional<std::string>>(device.processorFrequency, device.graphicsDeviceName));
     // The per-frame instantiation budget, in seconds; 0 when the setting is absent.
     Corvane::Asset::AssetService::Require().AfterSceneLoaded(
         static_cast<float>(settings.GetDouble("GAME", "MaxInstantiateDuration")));

@@ -29,6 +29,13 @@ void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
 void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
 void RegisterMaterialRemoteTextureAssetAssignment(interop::State& lua);
+void RegisterCullMethod(interop::State& lua);
+void RegisterSpatialAbstract(interop::State& lua);
+void RegisterSceneArrangement(interop::State& lua);
+void RegisterSceneLoadManager(interop::State& lua);
+void RegisterSceneWallBlockModifier(interop::State& lua);
+void RegisterRenderFeatureService(interop::State& lua);
+void RegisterBoxBlurRenderer(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
 {
@@ -38,6 +45,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEngineComponents(state);
     RegisterEngineUi(state);
     RegisterEngineApplication(state);
+    RegisterEngineRender(state);
 
     RegisterGameSystemSetting(state);
     RegisterFileStorage(state);
@@ -60,6 +68,13 @@ void RegisterHostTypes(interop::State& state)
     RegisterHttpFileRequest(state);
     RegisterImageRemoteSpriteAssetAssignment(state);
     RegisterMaterialRemoteTextureAssetAssignment(state);
+    RegisterCullMethod(state);
+    RegisterSpatialAbstract(state);
+    RegisterSceneArrangement(state);
+    RegisterSceneLoadManager(state);
+    RegisterSceneWallBlockModifier(state);
+    RegisterRenderFeatureService(state);
+    RegisterBoxBlurRenderer(state);
 }
 
 } // namespace Corvane

@@ -11,6 +11,8 @@
 #include "core/stat_service.h"
 #include "network/network_component_types.h"
 #include "network/network_service.h"
+#include "render/render_feature_types.h"
+#include "scene/scene_component_types.h"
 
 #include "engine/application.h"
 #include "engine/tween_engine.h"
@@ -24,10 +26,12 @@ using Common::HostServiceManager;
 void StaticServiceInitializer::OnInitAssembliesLoaded()
 {
     HostServiceManager::Initialize();
-    // Data assets that documents may name, beside the asset layer's own types.
+    // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
     RegisterLuaBindingComponentTypes();
     Network::RegisterNetworkComponentTypes();
+    SceneManagement::RegisterSceneComponentTypes();
+    Render::RegisterRenderFeatureTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());

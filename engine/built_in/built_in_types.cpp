@@ -2,12 +2,21 @@
 #include "engine/built_in/built_in_types.h"
 
 #include "engine/animation/animator.h"
+#include "engine/documents/scriptable_object.h"
 #include "engine/documents/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/pipeline/camera_pipeline_data.h"
+#include "engine/pipeline/configurable_pipeline_asset.h"
+#include "engine/pipeline/renderer_data.h"
+#include "engine/pipeline/volume.h"
+#include "engine/pipeline/volume_components.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/particle_system_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/button.h"
@@ -46,6 +55,18 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
         ComponentTypes::Register<ParticleSystem>("ParticleSystem");
         ComponentTypes::Register<TrailRenderer>("TrailRenderer");
+        ComponentTypes::Register<MeshFilter>("MeshFilter");
+        ComponentTypes::Register<MeshRenderer>("MeshRenderer");
+        ComponentTypes::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+        ComponentTypes::Register<Light>("Light");
+        ComponentTypes::Register<CameraPipelineData>("CameraPipelineData");
+        ComponentTypes::Register<Volume>("Volume");
+        ScriptableObjectTypes::Register<VolumeProfile>("VolumeProfile");
+        ScriptableObjectTypes::Register<Bloom>("Bloom");
+        ScriptableObjectTypes::Register<Vignette>("Vignette");
+        ScriptableObjectTypes::Register<ColorAdjust>("ColorAdjust");
+        ScriptableObjectTypes::Register<RendererData>("RendererData");
+        ScriptableObjectTypes::Register<ConfigurablePipelineAsset>("ConfigurablePipelineAsset");
         return true;
     }();
     (void)done;

@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// Registers the UI and render components ("Image", "SpriteRenderer", ...). The catalogue calls it when it opens a
+// Registers the UI and render components ("Image", "SpriteRenderer", "MeshRenderer", "Camera", "Volume", ...) and
+// the pipeline's data assets ("ConfigurablePipelineAsset", "RendererData", "VolumeProfile", "Bloom", ...). The catalogue calls it when it opens a
 // folder; code that looks types up without a catalogue calls it first. Repeated calls do nothing.
 void RegisterBuiltInTypes();
 

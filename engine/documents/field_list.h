@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace engine {
 
 template <typename T>
 class FieldList;
+
+// A serialised field found by name at run time: the member's declared type and where it lives in the object.
+struct FieldAddress {
+    std::type_index type;
+    void* pointer;
+};
 
 // A class lists its fields in `static void Reflect(FieldList<T>& fields)`; as a member it reaches private fields.
 template <typename T>
@@ -33,6 +40,7 @@ public:
         virtual void Read(T& target, const nlohmann::json& value, DocumentContext& context) const = 0;
         virtual void Copy(const T& from, T& to) const = 0;
         virtual void Remap(T& target, const ObjectRemap& remap) const = 0;
+        virtual FieldAddress Address(T& target) const = 0;
 
     private:
         std::string m_name;
@@ -125,6 +133,10 @@ private:
         {
             RemapFieldValue(static_cast<C&>(target).*m_member, remap);
         }
+        FieldAddress Address(T& target) const override
+        {
+            return FieldAddress{std::type_index(typeid(M)), &(static_cast<C&>(target).*m_member)};
+        }
 
     private:
         M C::*m_member;
@@ -143,6 +155,7 @@ private:
         }
         void Copy(const T& from, T& to) const override { m_inner->Copy(from, to); }
         void Remap(T& target, const ObjectRemap& remap) const override { m_inner->Remap(target, remap); }
+        FieldAddress Address(T& target) const override { return m_inner->Address(target); }
 
     private:
         std::unique_ptr<typename FieldList<Base>::Field> m_inner;

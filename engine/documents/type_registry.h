@@ -38,6 +38,8 @@ public:
     }
     void CopyFields(const Base& from, Base& to) const { m_copy(from, to); }
     void RemapFields(Base& target, const ObjectRemap& remap) const { m_remap(target, remap); }
+    // The serialised field of that name in `target` (which must be of this type); nullopt when the class has none.
+    std::optional<FieldAddress> FindField(Base& target, std::string_view field) const { return m_find(target, field); }
 
     // For classes with IsEnabled() and SetEnabled(bool) (behaviours, renderers): the enabled flag documents carry.
     bool HasEnabled() const { return static_cast<bool>(m_setEnabled); }
@@ -64,6 +66,7 @@ private:
     std::function<void(Base&, const nlohmann::json&, DocumentContext&)> m_read;
     std::function<void(const Base&, Base&)> m_copy;
     std::function<void(Base&, const ObjectRemap&)> m_remap;
+    std::function<std::optional<FieldAddress>(Base&, std::string_view)> m_find;
     std::function<bool(const Base&)> m_getEnabled;
     std::function<void(Base&, bool)> m_setEnabled;
 };
@@ -102,6 +105,12 @@ public:
             type->m_remap = [](Base& target, const ObjectRemap& remap) {
                 FieldsOf<T>().Remap(dynamic_cast<T&>(target), remap);
             };
+            type->m_find = [](Base& target, std::string_view field) -> std::optional<FieldAddress> {
+                const auto* found = FieldsOf<T>().Find(field);
+                if (!found)
+                    return std::nullopt;
+                return found->Address(dynamic_cast<T&>(target));
+            };
         } else {
             type->m_read = [typeName = type->m_name](Base&, const nlohmann::json& fields, DocumentContext& context) {
                 std::vector<std::string> unknown;
@@ -113,6 +122,7 @@ public:
             };
             type->m_copy = [](const Base&, Base&) {};
             type->m_remap = [](Base&, const ObjectRemap&) {};
+            type->m_find = [](Base&, std::string_view) -> std::optional<FieldAddress> { return std::nullopt; };
         }
         if constexpr (requires(T& t, const T& c) {
                           t.SetEnabled(true);

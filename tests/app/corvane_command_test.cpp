@@ -73,6 +73,10 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
     EXPECT_LT(run.out.find("[Warning] Engine: "), run.out.find("[Warning] Game Exit!"));
     EXPECT_FALSE(Contains(run.out, "[Exception]")) << run.out;
     EXPECT_FALSE(Contains(run.out, "[Error]")) << run.out;
+    // The garden's static meshes are culled and drawn in batches as the walker carries the cull volume.
+    EXPECT_TRUE(Contains(run.out, "[Log] garden loaded:    Garden    4    roots")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "[Log] garden frame 40: walker at x 24.0, 258 of 300 instances culled, 2 draws"))
+        << run.out;
     // The settings service copied the shipped settings into the persistent folder it was given.
     EXPECT_EQ(ReadFile(persistent / "SystemSetting.ini"), ReadFile(StagedSample() / "Config" / "SystemSetting.ini"));
     // The statistics service started an empty stat log there.

@@ -331,8 +331,8 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeThe
     StepFrames(2);
 
     // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
-    // registers up to the tick service, then ends where the settings are first read.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 7, 8, 9, 10, 12}));
+    // registers up to the scene-loading service, then ends where the settings are first read.
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
     EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
@@ -434,7 +434,7 @@ TEST_F(StartUpTest, ASecondStartUpComponentStopsAtItsFirstRegistration)
     engine::Engine::Boot(std::move(options));
     StepFrames(2);
 
-    EXPECT_TRUE(Logged(LogType::Exception, "Service 7 exist."));
+    EXPECT_TRUE(Logged(LogType::Exception, "Service 6 exist."));
     EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 1);
     EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);

@@ -1,7 +1,9 @@
 -- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, talks to a game
--- server when the settings name one, then quits.
+-- server when the settings name one, walks through a 3D garden whose static meshes the host culls and batches,
+-- then quits.
 local Network = require "game.Network"
 local TickService = require "game.TickService"
+local Garden = require "game.Garden"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
 local FileStorage = LocalStorage.FileStorage
@@ -65,6 +67,7 @@ function Main.Start()
     countRun()
     showBadge()
     Network.Start()
+    Garden.Start()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
