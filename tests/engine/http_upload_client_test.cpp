@@ -22,7 +22,6 @@ namespace {
 const HttpUploadClient::FilePart LOG_PART{"file", "upload.log", "application/octet-stream"};
 
 // libcurl's words for a connect limit and for a transfer limit.
-// libcurl words a time-out in several ways, by the phase it hit.
 auto TimedOut() { return AnyOf(HasSubstr("Timeout was reached"), HasSubstr("timed out"), HasSubstr("timeout after")); }
 
 std::string FailureOf(const HttpUploadClient& client, const std::string& url, const std::string& path)
