@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,8 +19,12 @@
 
 namespace {
 
-// They end the run.
-const std::set<std::string, std::less<>> LEFT_OUT = {"Engine.Application.Quit"};
+// Quit ends the run; the network client, HTTP requests and remote images reach out of the machine.
+bool LeftOut(std::string_view name)
+{
+    return name == "Engine.Application.Quit" || name.starts_with("Corvane.Network.") ||
+           name.find("Remote") != std::string_view::npos;
+}
 
 struct Driver {
     interop::Function run;
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     interop::State& lua = CorvaneFuzz::BootedHost();
     interop::Table entries = lua.NewTable();
     for (const interop::Doc& doc : lua.Docs()) {
-        if (LEFT_OUT.contains(doc.name))
+        if (LeftOut(doc.name))
             continue;
         interop::Table entry = lua.NewTable();
         entry.Set("name", doc.name);
