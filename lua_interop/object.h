@@ -73,9 +73,16 @@ constexpr void (*DestroyerOf())(void*)
         return nullptr;
 }
 
-// Constant-initialised: reaching it costs no guard on every conversion.
+// Constant-initialised where the compiler takes typeid as a constant (gcc): reaching it then costs no guard on every
+// conversion. Clang does not, and initialises it dynamically.
+#if defined(__clang__)
+#define INTEROP_CONSTINIT
+#else
+#define INTEROP_CONSTINIT constinit
+#endif
 template <class T>
-inline constinit ClassInfo g_classInfo{typeid(T), DestroyerOf<T>()};
+inline INTEROP_CONSTINIT ClassInfo g_classInfo{typeid(T), DestroyerOf<T>()};
+#undef INTEROP_CONSTINIT
 
 template <class T>
 ClassInfo& ClassOf()
