@@ -56,7 +56,8 @@ interop::State& Boot()
     const Corvane::GameInfo game = Corvane::GameInfo::Load(folders.shipped.Join("game.json"));
     Corvane::GameInfo::SetCurrent(game);
     Corvane::StaticServiceInitializer::RegisterHooks();
-    engine::Engine::Boot(Corvane::App::FirstSceneBootOptions(game));
+    engine::Ref<Game::AppStartUp> startUp;
+    engine::Engine::Boot(Corvane::App::FirstSceneBootOptions(game, startUp));
     for (int i = 0; i < START_UP_FRAMES; ++i)
         engine::Engine::Step(FRAME);
     interop::State* lua = Corvane::LuaVM::Default();
