@@ -214,3 +214,41 @@ TEST_F(EventComponentsTest, EnterAndExitAreRaisedOnlyOffMobilePlatforms)
 }
 
 } // namespace
+
+namespace {
+
+// What a game reaches of the controls and of the event components' own settings, written as its Lua would.
+TEST_F(EventComponentsTest, ControlsAndEventSettingsAreUsedFromLua)
+{
+    engine::PointerEventData data(-1);
+    Lua().Set("data", &data);
+    Run(R"(
+        local go = Engine.GameObject.Create("Controls")
+        local button = go:AddComponent(Engine.Button)
+        button.onClick:Add(function() Trace.add("clicked") end)
+        local toggle = Engine.GameObject.Create("Sound"):AddComponent("Toggle")
+        toggle.onValueChanged:Add(function(on) Trace.add("toggled", on) end)
+        toggle.isOn = false
+        local group = go:AddComponent(Engine.CanvasGroup)
+        group.alpha = 0.5
+        button.interactable = false
+        local longTap = go:AddComponent("LuaBindingClickLongTapEvent")
+        longTap.LongTapTime = 2
+        local hold = go:AddComponent("LuaBindingPressAndHoldEvent")
+        hold.Pressed = true
+        hold.Pressed = false
+        local collider = go:AddComponent(Engine.BoxCollider)
+        collider.isTrigger = true
+        Trace.add("settings", group.alpha, button.interactable, longTap.LongTapTime, longTap.ScrollRect == nil,
+                  hold.Pressed, collider.isTrigger, data.pointerId, data.dragging,
+                  Corvane.LuaBindingEvent.LuaBindingEventBase.BindEvent == events.AddEventListener)
+        -- On an object of its own: the button above is switched off, and would silence it.
+        local link = Engine.GameObject.Create("Text"):AddComponent("LuaBindingTextLinkEvent")
+        events.AddEventListener("OnLink", link, function(id) Trace.add("link", id) end)
+        link:OnPointerMove(data)
+    )");
+    EXPECT_THAT(TraceLines(), ElementsAre("toggled false", "settings 0.5 false 2.0 true false true -1 false true",
+                                          "link nil"));
+}
+
+} // namespace
