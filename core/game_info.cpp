@@ -56,6 +56,9 @@ nlohmann::json ParseDescription(const std::string& text, const std::string& path
     } catch (const nlohmann::json::parse_error& error) {
         throw std::runtime_error(fmt::format("{0}: {1}: the game description is not JSON: {2}", path,
                                              Position(text, error.byte), Reason(error)));
+    } catch (const nlohmann::json::exception& error) {
+        // A number beyond double range is refused by the parser without a position.
+        throw std::runtime_error(fmt::format("{0}: the game description is not JSON: {1}", path, error.what()));
     }
 }
 

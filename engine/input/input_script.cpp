@@ -231,6 +231,9 @@ InputScript InputScript::Parse(std::string_view text, std::string sourceName)
     } catch (const nlohmann::json::parse_error& error) {
         throw InputScriptError(fmt::format("{0}:{1}: not valid JSON ({2})", script.m_sourceName,
                                            LineOfByte(text, error.byte == 0 ? 0 : error.byte - 1), error.what()));
+    } catch (const nlohmann::json::exception& error) {
+        // A number beyond double range is refused by the parser without a position.
+        throw InputScriptError(fmt::format("{0}: not valid JSON ({1})", script.m_sourceName, error.what()));
     }
     if (!document.is_object() || !document.contains("actions") || !document["actions"].is_array())
         throw InputScriptError(fmt::format("{0}:1: an input script is an object with an array \"actions\"",

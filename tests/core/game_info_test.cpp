@@ -63,6 +63,7 @@ TEST(GameInfoTest, LoadRefusesWhatIsNoGameDescriptionNamingTheFault)
         {"not JSON on a later line", "{\n  \"company\": \"Acme\",\n  \"product\" \"Rockets\"\n}",
          "game.json: line 3, column 21: the game description is not JSON: "},
         {"cut short", "{\"company\": \"Acme\", ", "line 1, column 21: the game description is not JSON"},
+        {"a number beyond double range", R"({"company": 1e999})", "game.json: the game description is not JSON: "},
         {"nested 200,000 deep", deep.c_str(), "not a JSON object"},
         {"a member nested 200,000 deep", deepMember.c_str(), "\"company\""},
         {"an array", "[1, 2]", "not a JSON object"},

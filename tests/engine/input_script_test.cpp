@@ -73,6 +73,7 @@ TEST(InputScriptFormat, FaultsNameTheFileLineActionAndMember)
     };
     const Case cases[] = {
         {"{\"actions\": [\n  {\"frame\": 1, \"action\": \"press\", \"at\": [1, 2],}\n]}", "play.json:2: not valid JSON"},
+        {"{\"actions\": [{\"frame\": 1e999}]}", "play.json: not valid JSON"},
         {"[]", "play.json:1: an input script is an object with an array \"actions\""},
         {"{\"actions\": [], \"speed\": 2}", "play.json:1: \"speed\" is not a member of an input script"},
         {"{\"actions\": [\n{\"frame\": 1, \"action\": \"press\", \"at\": [1, 2]},\n{\"frame\": 2, \"action\": \"jump\"}]}",
