@@ -11,7 +11,9 @@
 #include <string>
 
 namespace engine {
+class Collision;
 class GameObject;
+class PointerEventData;
 }
 
 namespace Corvane::Asset {
@@ -24,7 +26,12 @@ namespace Corvane::LuaUtil {
 using LuaBindingClassNew = std::function<interop::Value(engine::GameObject*)>;
 // A method called with the instance only: "awake", "start", "recycle", "destroy", "enable", "disable".
 using LuaEventFunction = std::function<void(interop::Table)>;
-// Methods of configured events: (instance, payload) and one typed value.
+// "collision_enter", "collision_exit": (instance, the collision seen from this side), the collision a copy of its own.
+using LuaCollisionEventFunction = std::function<void(interop::Table, engine::Collision)>;
+// "begin_drag", "drag", "end_drag": (instance, pointer event data).
+using LuaDragEventFunction = std::function<void(interop::Table, engine::PointerEventData*)>;
+// Methods of configured events and of companions: (instance, payload) and one typed value; the payload of
+// "trigger_enter" and "trigger_exit" is the other collider, of "animator_move" and "animator_ik" the animator.
 using NoneEventAction = std::function<void(interop::Table, EventPayload)>;
 using IntEventAction = std::function<void(interop::Table, EventPayload, std::int32_t)>;
 using FloatEventAction = std::function<void(interop::Table, EventPayload, float)>;
