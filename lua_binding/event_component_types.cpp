@@ -11,6 +11,7 @@
 #include "lua_binding/lua_drag_binding.h"
 #include "lua_binding/lua_enable_binding.h"
 #include "lua_binding/lua_global_event.h"
+#include "lua_binding/trigger_event_receiver.h"
 
 #include "engine/documents/type_registry.h"
 
@@ -28,6 +29,7 @@ void RegisterLuaBindingComponentTypes()
     ComponentTypes::Register<Asset::LuaDragBinding>("LuaDragBinding");
     ComponentTypes::Register<LuaGlobalEvent>("LuaGlobalEvent");
     ComponentTypes::Register<AnimationEvent::EventCallbackReceiver>("EventCallbackReceiver");
+    ComponentTypes::Register<AnimationEvent::TriggerEventReceiver>("TriggerEventReceiver");
     ComponentTypes::Register<LuaBindingClickEvent>("LuaBindingClickEvent");
     ComponentTypes::Register<LuaBindingFingerClickEvent>("LuaBindingFingerClickEvent");
     ComponentTypes::Register<LuaBindingDragEvent>("LuaBindingDragEvent");

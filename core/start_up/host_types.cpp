@@ -24,6 +24,7 @@ void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
 void RegisterLuaGlobalEvent(interop::State& lua);
+void RegisterEventReceivers(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
@@ -51,6 +52,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterAchievement(state);
     RegisterLuaBinding(state);
     RegisterLuaGlobalEvent(state);
+    RegisterEventReceivers(state);
     RegisterLuaBindingEvents(state);
 }
 
