@@ -20,6 +20,7 @@ void RegisterSpriteAssetAssignment(interop::State& lua);
 void RegisterIconAssetAssignment(interop::State& lua);
 void RegisterSceneInstance(interop::State& lua);
 void RegisterConfigUtil(interop::State& lua);
+void RegisterAnimatorParameterLuaCommunicator(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
@@ -34,6 +35,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEngineObjects(state);
     RegisterEngineComponents(state);
     RegisterEngineUi(state);
+    RegisterEngineAnimation(state);
     RegisterEngineApplication(state);
 
     RegisterGameSystemSetting(state);
@@ -48,6 +50,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterSpriteAssetAssignment(state);
     RegisterIconAssetAssignment(state);
     RegisterConfigUtil(state);
+    RegisterAnimatorParameterLuaCommunicator(state);
     RegisterEventInstance(state);
     RegisterAchievement(state);
     RegisterLuaBinding(state);

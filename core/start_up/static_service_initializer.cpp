@@ -3,6 +3,7 @@
 
 #include "asset/asset_service.h"
 #include "core/event_instance.h"
+#include "lua/animator_parameter_lua_communicator.h"
 #include "lua_binding/event_component_types.h"
 #include "lua_binding/lua_binding_event_base.h"
 #include "core/game_system_setting.h"
@@ -24,6 +25,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    LuaUtil::AnimatorParameterLuaCommunicator::RegisterTypes();
     RegisterLuaBindingComponentTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
