@@ -1,4 +1,4 @@
-// One place above documents, assets, ui/ and render/ that knows every built-in component.
+// One place above documents, assets, ui/ and render/ that knows every built-in component and data asset.
 #include "engine/built_in/built_in_types.h"
 
 #include "engine/animation/animator.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/rich_text_settings.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
@@ -46,6 +47,7 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
         ComponentTypes::Register<ParticleSystem>("ParticleSystem");
         ComponentTypes::Register<TrailRenderer>("TrailRenderer");
+        ScriptableObjectTypes::Register<RichTextSettings>("RichTextSettings");
         return true;
     }();
     (void)done;

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-// Registers the UI and render components ("Image", "SpriteRenderer", ...). The catalogue calls it when it opens a
+// Registers the UI and render components ("Image", "SpriteRenderer", ...) and the data asset "RichTextSettings". The catalogue calls it when it opens a
 // folder; code that looks types up without a catalogue calls it first. Repeated calls do nothing.
 void RegisterBuiltInTypes();
 

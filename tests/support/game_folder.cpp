@@ -49,6 +49,11 @@ void GameFolder::WriteTemplate(const std::string& key, const std::string& compon
     Write(key, R"({"name": ")" + name + R"(", "components": )" + components + "}");
 }
 
+void GameFolder::WriteStartUpAssets() const
+{
+    Write("Assets/RichText/Res/RichText Settings.asset", R"({"type": "RichTextSettings", "defaultFontSize": 24})");
+}
+
 DataFolders::DataFolders()
 {
     engine::Application::SetPersistentDataPath(persistent.Path().string());
