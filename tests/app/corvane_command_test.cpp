@@ -180,6 +180,32 @@ TEST_F(CorvaneCommandTest, BadGameFoldersFailWithAClearMessage)
     EXPECT_FALSE(fs::exists(m_root / "outside"));
 }
 
+TEST_F(CorvaneCommandTest, ABadInputScriptFailsWithAClearMessageBeforeAnythingRuns)
+{
+    struct Case {
+        const char* name;
+        const char* script; // null: no file
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, "the input script cannot be read"},
+        {"not JSON", "{\"actions\": [", ":1: not valid JSON"},
+        {"a bad action", "{\"actions\": [\n  {\"frame\": 1, \"action\": \"jump\"}\n]}", ":2: actions[0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = m_root / (std::string(c.name) + ".json");
+        if (c.script)
+            std::ofstream(script) << c.script;
+        const RunResult run = Run({"play", StagedSample().string(), "--frames", "3", "--input", script.string(),
+                                   "--persistent", (m_root / "persistent").string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with("corvane: " + script.string())) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_FALSE(Contains(run.out, "Game Exit!")) << "nothing may boot: " << run.out;
+    }
+}
+
 TEST_F(CorvaneCommandTest, CommandLineMistakesPrintUsageAndExit2)
 {
     const std::string sample = StagedSample().string();
