@@ -109,6 +109,22 @@ return Main
     EXPECT_FALSE(Contains(fixed.out, "[Error]")) << fixed.out;
 }
 
+// The sample's input script clicks the shop's button: the method configured on the button's click event runs, then
+// the listener the Lua program added through its event service.
+TEST_F(CorvaneCommandTest, TheSamplesInputScriptClicksTheShopButton)
+{
+    const RunResult run = Run({"play", StagedSample().string(), "--persistent", (m_root / "persistent").string(),
+                               "--input", (StagedSample() / "input.json").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t method = run.out.find("[Log] bought a sword at the armoury\n");
+    const std::size_t listener = run.out.find("[Log] the shop heard the click\n");
+    ASSERT_NE(method, std::string::npos) << run.out;
+    ASSERT_NE(listener, std::string::npos) << run.out;
+    EXPECT_LT(method, listener);
+    EXPECT_FALSE(Contains(run.out, "[Error]")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "[Exception]")) << run.out;
+}
+
 TEST_F(CorvaneCommandTest, DefaultPersistentFolderIsPerUserAndPerGame)
 {
     struct Case {

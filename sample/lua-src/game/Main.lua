@@ -1,5 +1,7 @@
--- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, then quits.
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, opens a shop whose
+-- button a click reaches, then quits.
 local TickService = require "game.TickService"
+local EventService = require "game.EventService"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
 local FileStorage = LocalStorage.FileStorage
@@ -57,11 +59,25 @@ local function showBadge()
     end)
 end
 
+-- Opens the shop panel. A click of its Buy button calls Shop:onBuy (configured in the template), then the listener
+-- added here through the event service. `corvane play --input input.json` clicks it.
+local function openShop()
+    -- Never disposed: the shop stays open while the game runs.
+    local template = AssetService.Get():LoadGameObject("UI/Shop.template")
+    local shop = template:Instantiate(nil, false)
+    shop.name = "Shop" -- the input script clicks "Shop/Buy"
+    local click = shop.transform:Find("Buy").gameObject:GetComponent("LuaBindingClickEvent")
+    EventService.AddEventListener("OnClick", click, function()
+        print("the shop heard the click")
+    end)
+end
+
 function Main.Start()
     print("sample game starts, version", Engine.Application.GetVersion())
     readItems()
     countRun()
     showBadge()
+    openShop()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
