@@ -1,6 +1,5 @@
 // Lua registration of the event asset and its typed parameter.
 #include "core/event_instance.h"
-#include "core/event_param_value_lua.h"
 
 #include "engine_lua/engine_lifetime.h"
 

@@ -4,7 +4,6 @@
 #include "lua/lua_vm.h"
 
 #include "core/errors.h"
-#include "core/event_param_value_lua.h"
 #include "core/host_service_manager.h"
 #include "engine_lua/lua_call_failure.h"
 

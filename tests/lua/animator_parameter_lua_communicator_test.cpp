@@ -39,11 +39,9 @@ protected:
     engine::GameObject* Hero(const std::string& name, const std::string& bridge = "AnimatorParameterLuaCommunicator",
                              const std::string& controller = "Hero.overrideController")
     {
-        folders.shipped.Write("Assets/Res/" + name + ".template",
-                              R"({"name": ")" + name + R"(", "components": [{"type": "Animator", "fields": {"controller":
-                                  {"key": "Assets/Res/Anim/)" + controller + R"("}}}, {"type": ")" + bridge + R"("}]})");
-        m_templates.push_back(Asset::AssetService::Get()->LoadGameObject(name + ".template"));
-        engine::GameObject* hero = m_templates.back()->Instantiate(nullptr, false);
+        engine::GameObject* hero = InstantiateDocument(
+            name + ".template", R"({"name": ")" + name + R"(", "components": [{"type": "Animator", "fields": {"controller":
+                {"key": "Assets/Res/Anim/)" + controller + R"("}}}, {"type": ")" + bridge + R"("}]})");
         Lua().Set(name, hero->GetComponent<AnimatorParameterLuaCommunicator>());
         return hero;
     }
@@ -55,8 +53,6 @@ protected:
     }
 
     void Run(const char* code) const { Lua().DoString(code, "test"); }
-
-    std::vector<std::shared_ptr<Asset::AssetReference>> m_templates;
 };
 
 TEST_F(AnimatorParameterLuaCommunicatorTest, TheSummaryDescribesEveryParameterByTypeAndHash)
@@ -180,10 +176,9 @@ TEST_F(AnimatorParameterLuaCommunicatorTest, RootMotionGoesToTheLuaFunctionInste
 
 TEST_F(AnimatorParameterLuaCommunicatorTest, WithoutAnAnimatorTheWakeLogsAndEveryOperationRaises)
 {
-    folders.shipped.Write("Assets/Res/Lonely.template",
-                          R"({"name": "Lonely", "components": [{"type": "AnimatorParameterLuaCommunicator"}]})");
-    const auto lonely = Asset::AssetService::Get()->LoadGameObject("Lonely.template");
-    Lua().Set("lonely", lonely->Instantiate(nullptr, false)->GetComponent<AnimatorParameterLuaCommunicator>());
+    engine::GameObject* lonely = InstantiateDocument(
+        "Lonely.template", R"({"name": "Lonely", "components": [{"type": "AnimatorParameterLuaCommunicator"}]})");
+    Lua().Set("lonely", lonely->GetComponent<AnimatorParameterLuaCommunicator>());
     EXPECT_EQ(log.Count(engine::LogType::Error, "AnimatorParameterLuaCommunicator of Lonely(Clone) has no Animator."), 1);
     EXPECT_TRUE(Eval<bool>("return lonely.Animator == nil and lonely.ParameterSummary == nil"));
     EXPECT_THAT(Eval<std::string>("local ok, e = pcall(lonely.SetFloat, lonely, 1, 2) return tostring(e)"),

@@ -10,8 +10,6 @@
 #include "lua_binding/lua_collision_binding.h"
 #include "lua_binding/lua_drag_binding.h"
 
-#include "asset/asset_reference.h"
-#include "asset/asset_service.h"
 #include "core/event_instance.h"
 
 #include "engine/engine.h"
@@ -41,14 +39,6 @@ protected:
         Lua().DoString("Trace = require 'test.Trace'", "trace");
     }
 
-    // The template's one object, instantiated; the template stays loaded for the test.
-    engine::GameObject* Instance(const std::string& key, const std::string& document)
-    {
-        folders.shipped.Write("Assets/Res/" + key, document);
-        m_templates.push_back(Asset::AssetService::Get()->LoadGameObject(key));
-        return m_templates.back()->Instantiate(nullptr, false);
-    }
-
     // A static box or a trigger sphere at a place.
     static engine::GameObject* Obstacle(const char* name, bool trigger, const engine::Vector3& at)
     {
@@ -68,8 +58,6 @@ protected:
     }
 
     void Run(const char* code) const { Lua().DoString(code, "test"); }
-
-    std::vector<std::shared_ptr<Asset::AssetReference>> m_templates;
 };
 
 constexpr const char* BALL = R"({"name": "Ball", "components": [
@@ -80,7 +68,7 @@ const engine::Vector3 FAR_AWAY(100, 0, 0);
 
 TEST_F(CompanionsTest, CollisionsAndTriggersReachTheInstanceWithWhatWasMet)
 {
-    engine::GameObject* ball = Instance("Ball.template", BALL);
+    engine::GameObject* ball = InstantiateDocument("Ball.template", BALL);
     engine::GameObject* wall = Obstacle("Wall", false, engine::Vector3());
     Frames(1);
     wall->GetTransform()->SetPosition(FAR_AWAY);
@@ -101,9 +89,9 @@ TEST_F(CompanionsTest, CollisionsAndTriggersReachTheInstanceWithWhatWasMet)
 // stop without an error.
 TEST_F(CompanionsTest, AssignedFromLuaTheCallsGoToAnotherBindingUntilItIsDestroyed)
 {
-    engine::GameObject* hand = Instance("Hand.template", R"({"name": "Hand", "components": [
+    engine::GameObject* hand = InstantiateDocument("Hand.template", R"({"name": "Hand", "components": [
         {"type": "SphereCollider", "fields": {"radius": 0.5}}, {"type": "Rigidbody"}, {"type": "LuaCollisionBinding"}]})");
-    engine::GameObject* brain = Instance("Brain.template", R"({"name": "Brain", "components": [
+    engine::GameObject* brain = InstantiateDocument("Brain.template", R"({"name": "Brain", "components": [
         {"type": "LuaBinding", "fields": {"luaFile": "test.Sensor"}}]})");
     engine::GameObject* zone = Obstacle("Zone", true, engine::Vector3());
     Frames(1); // the hand has no binding: nothing is forwarded
@@ -122,7 +110,7 @@ TEST_F(CompanionsTest, AssignedFromLuaTheCallsGoToAnotherBindingUntilItIsDestroy
 
 TEST_F(CompanionsTest, ADocumentMayNameTheBindingOfAnotherObject)
 {
-    Instance("Rig.template", R"({"name": "Rig", "id": 1, "components": [
+    InstantiateDocument("Rig.template", R"({"name": "Rig", "id": 1, "components": [
         {"type": "LuaBinding", "fields": {"luaFile": "test.Sensor"}}],
         "children": [{"name": "Hand", "components": [{"type": "SphereCollider", "fields": {"radius": 0.5}},
                      {"type": "Rigidbody"}, {"type": "LuaCollisionBinding", "fields": {"binding": {"ref": 1}}}]}]})");
@@ -133,7 +121,7 @@ TEST_F(CompanionsTest, ADocumentMayNameTheBindingOfAnotherObject)
 
 TEST_F(CompanionsTest, AFailingMethodIsLoggedWithItsTracebackAndTheFrameGoesOn)
 {
-    engine::GameObject* ball = Instance("Ball.template", BALL);
+    engine::GameObject* ball = InstantiateDocument("Ball.template", BALL);
     engine::GameObject* zone = Obstacle("Zone", true, engine::Vector3());
     Frames(1);
     Lua().Set("ball", ball);
@@ -154,7 +142,7 @@ TEST_F(CompanionsTest, AFailingMethodIsLoggedWithItsTracebackAndTheFrameGoesOn)
 TEST_F(CompanionsTest, TheAnimatorsCallbacksReachTheInstanceAndItTakesTheRootMotion)
 {
     WriteAnimatedHero(folders.shipped);
-    engine::GameObject* hero = Instance("Hero.template", R"({"name": "Hero", "components": [
+    engine::GameObject* hero = InstantiateDocument("Hero.template", R"({"name": "Hero", "components": [
         {"type": "Animator", "fields": {"controller": {"key": "Assets/Res/Anim/Hero.controller"}}},
         {"type": "LuaBinding", "fields": {"luaFile": "test.Sensor"}},
         {"type": "LuaAnimatorIKBinding"}, {"type": "LuaAnimatorMoveBinding"}]})");
@@ -168,7 +156,7 @@ TEST_F(CompanionsTest, TheAnimatorsCallbacksReachTheInstanceAndItTakesTheRootMot
 
 TEST_F(CompanionsTest, DragsOfTheEventSystemReachTheInstanceWithThePointerData)
 {
-    engine::GameObject* canvas = Instance("Panel.template", R"({"name": "Panel", "transform": {"type": "RectTransform"},
+    engine::GameObject* canvas = InstantiateDocument("Panel.template", R"({"name": "Panel", "transform": {"type": "RectTransform"},
         "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}],
         "children": [{"name": "Knob", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
                                                     "pivot": [0, 0], "sizeDelta": [100, 100]},
@@ -189,7 +177,7 @@ TEST_F(CompanionsTest, DragsOfTheEventSystemReachTheInstanceWithThePointerData)
 TEST_F(CompanionsTest, CompanionsWithoutABindingForwardNothing)
 {
     WriteAnimatedHero(folders.shipped);
-    engine::GameObject* lonely = Instance("Lonely.template", R"({"name": "Lonely", "components": [
+    engine::GameObject* lonely = InstantiateDocument("Lonely.template", R"({"name": "Lonely", "components": [
         {"type": "SphereCollider", "fields": {"radius": 0.5}}, {"type": "Rigidbody"},
         {"type": "Animator", "fields": {"controller": {"key": "Assets/Res/Anim/Hero.controller"}}},
         {"type": "LuaCollisionBinding"}, {"type": "LuaAnimatorIKBinding"}, {"type": "LuaAnimatorMoveBinding"},

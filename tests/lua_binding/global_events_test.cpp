@@ -9,8 +9,6 @@
 #include "lua_binding/lua_global_event.h"
 #include "lua_binding/trigger_event_receiver.h"
 
-#include "asset/asset_reference.h"
-#include "asset/asset_service.h"
 #include "core/errors.h"
 #include "core/event_instance.h"
 
@@ -184,13 +182,10 @@ TEST_F(GlobalEventsTest, AnAnimationEventCarryingAnEventAssetReachesTheReceiver)
     RegisterLuaBindingComponentTypes();
     EventInstance::RegisterType();
     WriteAnimatedHero(folders.shipped);
-    folders.shipped.Write("Assets/Res/Hero.template", R"({"name": "Hero", "components": [
+    Lua().Set("hero", InstantiateDocument("Hero.template", R"({"name": "Hero", "components": [
         {"type": "Animator", "fields": {"controller": {"key": "Assets/Res/Anim/Hero.controller"}}},
         {"type": "EventCallbackReceiver", "fields": {"callbacks": [{"event": {"key": "Assets/Res/Anim/Hit.asset"},
-            "function": {"luaMethodName": "Handlers.onE", "globalMethod": true}}]}}]})");
-    const auto hero = Asset::AssetService::Get()->LoadGameObject("Hero.template");
-    engine::GameObject* copy = hero->Instantiate(nullptr, false);
-    Lua().Set("hero", copy);
+            "function": {"luaMethodName": "Handlers.onE", "globalMethod": true}}]}}]})"));
     Run(R"(
         Handlers = { onE = function(e) Trace.add("configured", e.EventName) end }
         hero:GetComponent("EventCallbackReceiver"):AddLuaCallback(function(e) Trace.add("lua", e.EventName, e.Value) end)
