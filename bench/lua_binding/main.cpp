@@ -138,8 +138,21 @@ int Traceback(lua_State* L)
     return 1;
 }
 
-// Baseline: the same method called as onBuy(instance, nil, "sword") in one protected call with a traceback handler,
-// its function and instance held in registry references.
+// onBuy(instance, nil, "sword") in one protected call with a traceback handler. Not inlined, so an instruction
+// profile can count it by itself as it counts LuaBindingClickEvent::OnClick.
+[[gnu::noinline]] bool PlainCall(lua_State* L, int method, int instance)
+{
+    lua_pushcfunction(L, &Traceback);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, method);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, instance);
+    lua_pushnil(L);
+    lua_pushliteral(L, "sword");
+    const bool called = lua_pcall(L, 3, 0, -5) == LUA_OK;
+    lua_settop(L, 0);
+    return called;
+}
+
+// Baseline: the same method called the plain way, its function and instance held in registry references.
 void BM_PlainProtectedCallOfTheMethod(benchmark::State& state)
 {
     Panel panel;
@@ -150,14 +163,8 @@ void BM_PlainProtectedCallOfTheMethod(benchmark::State& state)
     const int method = luaL_ref(L, LUA_REGISTRYINDEX);
     const int instance = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
-        lua_pushcfunction(L, &Traceback);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, method);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, instance);
-        lua_pushnil(L);
-        lua_pushliteral(L, "sword");
-        if (lua_pcall(L, 3, 0, -5) != LUA_OK)
-            state.SkipWithError(lua_tostring(L, -1));
-        lua_settop(L, 0);
+        if (!PlainCall(L, method, instance))
+            state.SkipWithError("the plain call failed");
     }
     luaL_unref(L, LUA_REGISTRYINDEX, method);
     luaL_unref(L, LUA_REGISTRYINDEX, instance);
