@@ -30,8 +30,8 @@ void RegisterEventReceivers(interop::State& lua)
     interop::Class<ColliderTriggerEvent, EventAsset::EventInstance>(
         lua, "Corvane.LuaBindingEvent.AnimationEvent.TriggerEventReceiver.ColliderTriggerEvent",
         "a trigger receiver's event: EventName \"enter\" or \"leave\", and the collider met")
-        .Property("Other", &ColliderTriggerEvent::GetOther, &ColliderTriggerEvent::SetOther,
-                  "event.Other: the Engine.Collider of the last trigger contact; nil once it is destroyed");
+        .Property("Other", &ColliderTriggerEvent::GetOther,
+                  "event.Other (read-only): the Engine.Collider of the last trigger contact; nil once it is destroyed");
 }
 
 } // namespace Corvane

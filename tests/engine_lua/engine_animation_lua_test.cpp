@@ -82,8 +82,11 @@ TEST_F(EngineAnimationLuaTest, StatesArePlayedAndFadedIntoByHashOrByName)
     EXPECT_TRUE(Check(R"(
         animator:Play("Run")
         animator:CrossFade(Engine.Animator.StringToHash("Idle"), 0.5, 0)
-        return animator:IsInTransition(0) and animator:GetLayerIndex("Base Layer") == 0
-            and animator:GetLayerIndex("None") == -1
+        local fading = animator:IsInTransition(0)
+        animator.speed = 2
+        animator.applyRootMotion = true
+        return fading and animator:GetLayerIndex("Base Layer") == 0 and animator:GetLayerIndex("None") == -1
+            and animator.speed == 2 and animator.applyRootMotion
     )"));
     EXPECT_FALSE(Check("return pcall(animator.Play, animator, {})"));
     EXPECT_FALSE(Check("return pcall(animator.Play, animator, 1.5)"));
