@@ -5,8 +5,8 @@ namespace Corvane::App {
 
 // The game ran and quit, or ran its frames; a command that did its work.
 constexpr int EXIT_OK = 0;
-// Nothing ran: the game folder, its game.json, its settings file or its first scene is missing or bad; or `pack`
-// could not read its sources, compile a module or write the archive.
+// Nothing ran: the game folder, its game.json, its settings file, its first scene or the input script is missing or
+// bad; or `pack` could not read its sources, compile a module or write the archive.
 constexpr int EXIT_BAD_INPUT = 1;
 // The command line names no valid command.
 constexpr int EXIT_USAGE = 2;

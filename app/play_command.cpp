@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/frame_pacer.h"
+#include "engine/input/input_player.h"
 #include "engine/log.h"
 #include "engine/thread_pool.h"
 
@@ -130,7 +131,7 @@ PlayArguments ParsePlayArguments(std::span<const std::string> args)
         const std::string& arg = args[i];
         if (arg == "--fast") {
             options.fast = true;
-        } else if (arg == "--frames" || arg == "--dt" || arg == "--persistent") {
+        } else if (arg == "--frames" || arg == "--dt" || arg == "--persistent" || arg == "--input") {
             if (i + 1 == args.size())
                 return Refuse(fmt::format("{0} needs a value", arg));
             const std::string& value = args[++i];
@@ -144,6 +145,10 @@ PlayArguments ParsePlayArguments(std::span<const std::string> args)
                 if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0f)
                     return Refuse(fmt::format("--dt needs a number of seconds above 0, not \"{0}\"", value));
                 options.deltaTime = seconds;
+            } else if (arg == "--input") {
+                if (value.empty())
+                    return Refuse("--input needs an input script");
+                options.input = value;
             } else {
                 if (value.empty())
                     return Refuse("--persistent needs a folder");
@@ -183,6 +188,9 @@ int Play(const PlayOptions& options, std::ostream& err)
 {
     try {
         const GameInfo game = LoadGame(options.gameFolder);
+        // Read whole before anything runs: a malformed script throws, naming its file, line and member.
+        if (options.input)
+            engine::InputPlayer::Install(engine::InputScript::Load(options.input->string()));
         const fs::path persistent = PreparePersistentFolder(options, game);
         SetUpApplication(options.gameFolder, persistent, game);
         engine::Log::SetStdoutSink(true);

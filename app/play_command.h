@@ -17,6 +17,7 @@ struct PlayOptions {
     std::optional<float> deltaTime;                  // absent: one over the target frame rate
     std::optional<std::filesystem::path> persistent; // absent: DefaultPersistentFolder
     bool fast = false;                               // step without waiting out each frame in real time
+    std::optional<std::filesystem::path> input;      // an input script played from the first frame
 };
 
 struct PlayArguments {
@@ -24,8 +25,8 @@ struct PlayArguments {
     std::string error; // why the arguments are not a valid play command line, when options is empty
 };
 
-// The arguments after "play": GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR] [--fast], options in any
-// order.
+// The arguments after "play": GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR] [--input FILE] [--fast],
+// options in any order.
 // A repeated option keeps its last value, so a wrapper script's defaults can be overridden.
 PlayArguments ParsePlayArguments(std::span<const std::string> args);
 
@@ -33,8 +34,8 @@ PlayArguments ParsePlayArguments(std::span<const std::string> args);
 // absolute. Throws std::runtime_error when no home folder is known or the identifier is not one plain folder name.
 std::filesystem::path DefaultPersistentFolder(std::string_view identifier);
 
-// Plays the game and returns the process exit status (app/exit_status.h). A bad game folder is reported on `err`
-// before anything runs; a Lua program that did not start, or a stop signal, ends the run with its teardown.
+// Plays the game and returns the process exit status (app/exit_status.h). A bad game folder or input script is
+// reported on `err` before anything runs; a Lua program that did not start, or a stop signal, ends the run with its teardown.
 int Play(const PlayOptions& options, std::ostream& err);
 
 } // namespace Corvane::App

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 
+#include "engine/assets/animation_clip.h"
 #include "engine/documents/type_registry.h"
 
 #include <fmt/format.h>
@@ -87,5 +88,10 @@ void EventInstance::Reflect(engine::FieldList<EventInstance>& fields)
 }
 
 void EventInstance::RegisterType() { engine::ScriptableObjectTypes::Register<EventInstance>("EventInstance"); }
+
+EventInstance* EventInstance::CarriedBy(const engine::AnimationEvent& event)
+{
+    return dynamic_cast<EventInstance*>(event.objectReferenceParameter.Get());
+}
 
 } // namespace Corvane::EventAsset

@@ -11,6 +11,10 @@
 #include <string>
 #include <variant>
 
+namespace engine {
+struct AnimationEvent;
+}
+
 namespace Corvane::EventAsset {
 
 // Only the field that Type selects has meaning.
@@ -49,8 +53,9 @@ private:
     std::shared_ptr<const char> m_lifetime = std::make_shared<const char>();
 };
 
-// Documents: {"type": "EventInstance", "eventName": ..., "param": {...}}.
-class EventInstance final : public engine::ScriptableObject {
+// Documents: {"type": "EventInstance", "eventName": ..., "param": {...}}. Run-time kinds of event (a trigger's, say)
+// derive from it.
+class EventInstance : public engine::ScriptableObject {
 public:
     EventInstance();
     ~EventInstance() override;
@@ -66,6 +71,9 @@ public:
     static void Reflect(engine::FieldList<EventInstance>& fields);
     // Registers the class with the engine's data-asset types; repeated calls do nothing.
     static void RegisterType();
+    // The event asset an animation event carries as its object parameter; null when it carries none (or another
+    // kind of object, or one destroyed since).
+    static EventInstance* CarriedBy(const engine::AnimationEvent& event);
 
 private:
     std::string m_eventName;

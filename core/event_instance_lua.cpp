@@ -5,26 +5,6 @@
 
 #include "lua_interop/interop.h"
 
-#include <type_traits>
-#include <variant>
-
-// The parameter's value reaches Lua as nil, an integer, a number, a string or the asset reference itself.
-template <>
-struct interop::Stack<Corvane::EventAsset::EventParam::Value> {
-    static void Push(lua_State* L, const Corvane::EventAsset::EventParam::Value& value)
-    {
-        std::visit(
-            [L](const auto& alternative) {
-                using Alternative = std::remove_cvref_t<decltype(alternative)>;
-                if constexpr (std::is_same_v<Alternative, std::monostate>)
-                    lua_pushnil(L);
-                else
-                    Stack<Alternative>::Push(L, alternative);
-            },
-            value);
-    }
-};
-
 // An owner's record is held by reference: the userdata reads as destroyed once the record is gone.
 template <>
 struct interop::Lifetime<Corvane::EventAsset::EventParam> {

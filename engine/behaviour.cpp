@@ -18,7 +18,8 @@ int g_defaultAnimatorMoves = 0;
 
 Behaviour::Behaviour() = default;
 
-Behaviour::~Behaviour() = default;
+// Destroyed behaviours have left the registry already; one freed without being destroyed leaves it here.
+Behaviour::~Behaviour() { detail::UnregisterBehaviour(*this); }
 
 void Behaviour::SetEnabled(bool enabled)
 {
@@ -179,7 +180,7 @@ bool BehaviourAccess::CallOnAnimationEvent(Behaviour& behaviour, const Animation
 template <void (Behaviour::*Callback)()>
 void BehaviourAccess::RunPass()
 {
-    std::vector<Behaviour*>& behaviours = GetWorld().behaviours;
+    std::vector<Behaviour*>& behaviours = Behaviours().behaviours;
     const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = behaviours[i];

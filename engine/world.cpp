@@ -17,39 +17,45 @@ World& GetWorld()
     return world;
 }
 
+BehaviourRegistry& Behaviours()
+{
+    static auto* const registry = new BehaviourRegistry();
+    return *registry;
+}
+
 void RegisterBehaviour(Behaviour& behaviour)
 {
-    World& world = GetWorld();
-    BehaviourAccess::SetRegistryIndex(behaviour, world.behaviours.size());
-    world.behaviours.push_back(&behaviour);
+    BehaviourRegistry& registry = Behaviours();
+    BehaviourAccess::SetRegistryIndex(behaviour, registry.behaviours.size());
+    registry.behaviours.push_back(&behaviour);
 }
 
 void UnregisterBehaviour(Behaviour& behaviour)
 {
-    World& world = GetWorld();
+    BehaviourRegistry& registry = Behaviours();
     const std::size_t index = BehaviourAccess::RegistryIndex(behaviour);
-    if (index >= world.behaviours.size() || world.behaviours[index] != &behaviour)
+    if (index >= registry.behaviours.size() || registry.behaviours[index] != &behaviour)
         return;
     // Left null rather than erased: a pass may be walking the list by index right now.
-    world.behaviours[index] = nullptr;
-    ++world.vacantBehaviours;
+    registry.behaviours[index] = nullptr;
+    ++registry.vacant;
     BehaviourAccess::ClearRegistryIndex(behaviour);
 }
 
 void CompactBehaviours()
 {
-    World& world = GetWorld();
-    if (world.vacantBehaviours == 0)
+    BehaviourRegistry& registry = Behaviours();
+    if (registry.vacant == 0)
         return;
     std::size_t kept = 0;
-    for (Behaviour* behaviour : world.behaviours) {
+    for (Behaviour* behaviour : registry.behaviours) {
         if (!behaviour)
             continue;
         BehaviourAccess::SetRegistryIndex(*behaviour, kept);
-        world.behaviours[kept++] = behaviour;
+        registry.behaviours[kept++] = behaviour;
     }
-    world.behaviours.resize(kept);
-    world.vacantBehaviours = 0;
+    registry.behaviours.resize(kept);
+    registry.vacant = 0;
 }
 
 void RunStartPass()

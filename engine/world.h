@@ -81,9 +81,6 @@ struct World {
     // Destroyed objects waiting for the end of the frame: torn down, then freed, in the order destroyed.
     std::vector<std::unique_ptr<Object>> graveyard;
 
-    // Every behaviour in creation order; a destroyed one leaves a null until the end of the frame.
-    std::vector<Behaviour*> behaviours;
-    std::size_t vacantBehaviours = 0;
     std::vector<Ref<Behaviour>> pendingStart;
 
     std::vector<std::shared_ptr<RoutineRecord>> routines;
@@ -92,6 +89,15 @@ struct World {
 };
 
 World& GetWorld();
+
+// Every behaviour in creation order; a destroyed one leaves a null until the end of the frame. Outside the world and
+// never freed: a behaviour freed without being destroyed (an asset's object whose load was dropped, anything the
+// world frees at exit) leaves it from its destructor.
+struct BehaviourRegistry {
+    std::vector<Behaviour*> behaviours;
+    std::size_t vacant = 0;
+};
+BehaviourRegistry& Behaviours();
 
 // Calls `call(behaviour)` for each behaviour of the object that has woken and is enabled and active, in component
 // order. The list is taken first: behaviours added meanwhile wait for the next delivery, and one destroyed or

@@ -16,6 +16,9 @@ void RegisterEngineObjects(interop::State& lua);
 // Engine.SpriteRenderer, Engine.TrailRenderer, Engine.ParticleSystem) and the component lookups of Engine.GameObject
 // and Engine.Component (GetComponent(type), ..., AddComponent(type)). After RegisterEngineObjects.
 void RegisterEngineComponents(interop::State& lua);
+// Engine.Animator (parameters and states by hash or name, Engine.Animator.StringToHash) and its controllers. After
+// RegisterEngineComponents.
+void RegisterEngineAnimation(interop::State& lua);
 // Engine.Application, Engine.AsyncOperation, Engine.Screen, Engine.Time.
 void RegisterEngineApplication(interop::State& lua);
 // Engine.PointerEventData, the UI controls, Engine.Camera, colliders and rigid bodies. After RegisterEngineComponents.

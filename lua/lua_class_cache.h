@@ -23,16 +23,25 @@ public:
         // The class's method at the dotted path `methodName`, read as Lua indexing reads it (inherited methods
         // included), as a T (a interop::Function or a std::function over one); empty when there is none. The
         // first lookup of a name is kept, misses included, and fixes the type for that name: a later lookup with
-        // another T gives an empty T.
+        // another T gives an empty T. The reference stays valid as long as the record: callers on hot paths call
+        // through it without copying the handle.
         template <class T>
-        T GetLuaMethod(const std::string& methodName)
+        const T& GetLuaMethod(const std::string& methodName)
         {
             auto found = m_cachedMethods.find(methodName);
             if (found == m_cachedMethods.end())
                 found = m_cachedMethods.emplace(methodName, std::any(Lookup<T>(methodName))).first;
             if (const T* method = std::any_cast<T>(&found->second))
                 return *method;
-            return T{};
+            return NoMethod<T>();
+        }
+
+        // The empty T that stands for a missing method.
+        template <class T>
+        static const T& NoMethod()
+        {
+            static const T none{};
+            return none;
         }
 
         interop::Table ClassMetaTable;

@@ -1,8 +1,6 @@
 // What a UI event hands to Lua beside the instance: nothing, a boolean, a text or an engine object (pointer data,
-// a collider, an animator).
+// a collider, an animator). Lua gets nil, the boolean, the string or the object's userdata.
 #pragma once
-
-#include "lua_interop/invoke.h"
 
 #include "engine/object.h"
 
@@ -14,20 +12,3 @@ namespace Corvane::LuaUtil {
 using EventPayload = std::variant<std::monostate, bool, std::string, engine::Object*>;
 
 } // namespace Corvane::LuaUtil
-
-// nil, a boolean, a string, or the object's userdata.
-template <>
-struct interop::Stack<Corvane::LuaUtil::EventPayload> {
-    static void Push(lua_State* L, const Corvane::LuaUtil::EventPayload& payload)
-    {
-        std::visit(
-            [L](const auto& value) {
-                using V = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<V, std::monostate>)
-                    lua_pushnil(L);
-                else
-                    Stack<V>::Push(L, value);
-            },
-            payload);
-    }
-};

@@ -196,7 +196,10 @@ int LuaVM::Memory() const { return Environment().MemoryKilobytes(); }
 
 std::vector<interop::Value> LuaVM::LoadFileAtPath(const std::string& name) const
 {
-    return Environment().Load(REQUIRE_CHUNK, REQUIRE_CHUNK_NAME).CallMulti(name);
+    // Compiled once: every object a LuaBinding wakes on comes through here.
+    if (!m_require)
+        m_require = Environment().Load(REQUIRE_CHUNK, REQUIRE_CHUNK_NAME);
+    return m_require.CallMulti(name);
 }
 
 std::vector<interop::Value> LuaVM::DoBindingString(std::string_view code, std::string_view chunkName) const

@@ -106,6 +106,7 @@ private:
     SetupLuaNewClassCallback m_newClassCallback;
     interop::Table m_bindingEnv;
     interop::Function m_sendHostMessage;
+    mutable interop::Function m_require; // the chunk LoadFileAtPath calls
 };
 
 } // namespace Corvane

@@ -5,7 +5,10 @@
 
 #include "lua_interop/interop.h"
 
+#include "engine/assets/animation_clip.h"
 #include "engine/documents/type_registry.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
 
 #include <algorithm>
 
@@ -31,6 +34,21 @@ void EventCallbackReceiver::OnEvent(EventAsset::EventInstance* instance)
     });
     if (!m_luaCallbacks.empty() || m_dispatching > 0)
         RunLuaCallbacks(instance);
+}
+
+bool EventCallbackReceiver::OnAnimationEvent(const engine::AnimationEvent& event)
+{
+    if (event.functionName != "OnEvent")
+        return false;
+    // Without its asset the event means nothing to the configured functions, and the Lua callbacks would only
+    // stumble over a nil.
+    EventAsset::EventInstance* instance = EventAsset::EventInstance::CarriedBy(event);
+    if (instance == nullptr)
+        engine::Log::Warning("An animation event \"OnEvent\" of " + GetGameObject()->GetName() +
+                             " carries no event asset.");
+    else
+        OnEvent(instance);
+    return true;
 }
 
 void EventCallbackReceiver::RunLuaCallbacks(EventAsset::EventInstance* instance)
@@ -76,7 +94,5 @@ void EventCallbackReceiver::Reflect(engine::FieldList<EventCallbackReceiver>& fi
 {
     fields.Add("callbacks", &EventCallbackReceiver::Callbacks);
 }
-
-
 
 } // namespace Corvane::LuaBindingEvent::AnimationEvent

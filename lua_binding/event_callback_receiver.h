@@ -16,8 +16,9 @@
 
 namespace Corvane::LuaBindingEvent::AnimationEvent {
 
-// Documents: {"type": "EventCallbackReceiver", "fields": {"callbacks": [{"event": {"guid": ...}, "function":
-// {...}}]}}.
+// Animation events of the object's animator whose function is "OnEvent" reach OnEvent with the event asset they
+// carry. Documents: {"type": "EventCallbackReceiver", "fields": {"callbacks": [{"event": {"guid": ...},
+// "function": {...}}]}}.
 class EventCallbackReceiver : public engine::Behaviour {
 public:
     struct EventInstanceEmmyFunction {
@@ -41,6 +42,10 @@ public:
 
     // "callbacks". Registered as "EventCallbackReceiver".
     static void Reflect(engine::FieldList<EventCallbackReceiver>& fields);
+
+protected:
+    // "OnEvent" with an event asset: OnEvent; without one, a warning naming the object.
+    bool OnAnimationEvent(const engine::AnimationEvent& event) override;
 
 private:
     void RunLuaCallbacks(EventAsset::EventInstance* instance);

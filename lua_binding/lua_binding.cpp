@@ -58,7 +58,7 @@ void LuaBinding::CreateInstance()
         engine::Log::Error("LuaBinding " + LuaFile + ": the module is not a declared class.");
         return;
     }
-    const auto create = m_cachedClass->GetLuaMethod<LuaUtil::LuaBindingClassNew>("new");
+    const auto& create = m_cachedClass->GetLuaMethod<LuaUtil::LuaBindingClassNew>("new");
     if (!create) {
         engine::Log::Error("LuaBinding " + LuaFile + ": the class has no \"new\".");
         return;
@@ -112,7 +112,7 @@ void LuaBinding::CallMethod(const char* name) const
     if (!m_luaInstance)
         return;
     CallLuaLogged([&] {
-        if (const auto method = GetLuaMethod<LuaUtil::LuaEventFunction>(name))
+        if (const auto& method = GetLuaMethod<LuaUtil::LuaEventFunction>(name))
             method(m_luaInstance);
     });
 }

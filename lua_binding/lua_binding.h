@@ -45,11 +45,13 @@ public:
     // "recycle"(instance), before the asset service pools or destroys the object; the instance stays.
     void OnRecycle() override;
 
-    // The class's method by name as T; empty without a class record or without the method.
+    // The class's method by name as T; empty without a class record or without the method. Valid as long as the Lua
+    // environment.
     template <class T>
-    T GetLuaMethod(const std::string& name) const
+    const T& GetLuaMethod(const std::string& name) const
     {
-        return m_cachedClass ? m_cachedClass->GetLuaMethod<T>(name) : T{};
+        using LuaClass = LuaUtil::LuaClassCache::LuaClass;
+        return m_cachedClass ? m_cachedClass->GetLuaMethod<T>(name) : LuaClass::NoMethod<T>();
     }
 
     // "luaFile", "luaData". Registered as "LuaBinding".

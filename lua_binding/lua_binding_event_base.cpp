@@ -85,23 +85,23 @@ void LuaBindingEventBase::CallConfigured(BindingEvent& event, const LuaUtil::Eve
     const EventParam& param = event.Param;
     switch (param.Type) {
     case EventParam::ParamType::None:
-        if (const auto method = binding->GetLuaMethod<LuaUtil::NoneEventAction>(name))
+        if (const auto& method = binding->GetLuaMethod<LuaUtil::NoneEventAction>(name))
             method(instance, data);
         return;
     case EventParam::ParamType::Int:
-        if (const auto method = binding->GetLuaMethod<LuaUtil::IntEventAction>(name))
+        if (const auto& method = binding->GetLuaMethod<LuaUtil::IntEventAction>(name))
             method(instance, data, param.Int);
         return;
     case EventParam::ParamType::Float:
-        if (const auto method = binding->GetLuaMethod<LuaUtil::FloatEventAction>(name))
+        if (const auto& method = binding->GetLuaMethod<LuaUtil::FloatEventAction>(name))
             method(instance, data, param.Float);
         return;
     case EventParam::ParamType::String:
-        if (const auto method = binding->GetLuaMethod<LuaUtil::StringEventAction>(name))
+        if (const auto& method = binding->GetLuaMethod<LuaUtil::StringEventAction>(name))
             method(instance, data, param.Str);
         return;
     case EventParam::ParamType::AssetRef:
-        if (const auto method = binding->GetLuaMethod<LuaUtil::AssetEventAction>(name))
+        if (const auto& method = binding->GetLuaMethod<LuaUtil::AssetEventAction>(name))
             method(instance, data, param.AssetRef);
         return;
     }

@@ -1,5 +1,8 @@
 // Lua registration of LuaBinding and of the class record it hands out.
+#include "lua_binding/lua_animator_bindings.h"
 #include "lua_binding/lua_binding.h"
+#include "lua_binding/lua_collision_binding.h"
+#include "lua_binding/lua_drag_binding.h"
 #include "lua_binding/lua_enable_binding.h"
 
 #include "engine_lua/engine_lifetime.h"
@@ -31,8 +34,24 @@ void RegisterLuaBinding(interop::State& lua)
         .Property("CachedClass", &LuaBinding::CachedClass,
                   "binding.CachedClass (read-only): the class record, or nil for a table never declared as a class");
 
+    // The companions forward to the LuaBinding of their object unless given another one.
     interop::Class<LuaEnableBinding, engine::Behaviour>(
         lua, "Corvane.LuaEnableBinding", "forwards enabling and disabling to the instance's \"enable\" and \"disable\"");
+    interop::Class<LuaAnimatorIKBinding, engine::Behaviour>(
+        lua, "Corvane.LuaAnimatorIKBinding", "forwards the animator's IK passes to the instance's \"animator_ik\"");
+    interop::Class<LuaAnimatorMoveBinding, engine::Behaviour>(
+        lua, "Corvane.LuaAnimatorMoveBinding", "hands the animator's root motion to the instance's \"animator_move\"");
+    interop::Class<LuaCollisionBinding, engine::Behaviour>(
+        lua, "Corvane.LuaCollisionBinding", "forwards collisions and triggers to the instance's methods")
+        .Method("AssignLuaBinding",
+                [](LuaCollisionBinding& companion, engine::Ref<LuaBinding> binding) {
+                    companion.AssignLuaBinding(binding.Get());
+                },
+                "companion:AssignLuaBinding(binding): from now on \"collision_enter\", \"collision_exit\", "
+                "\"trigger_enter\" and \"trigger_exit\" of that Corvane.LuaBinding's instance receive the calls; nil "
+                "or a destroyed binding stops them");
+    interop::Class<Asset::LuaDragBinding, engine::Behaviour>(
+        lua, "Corvane.Asset.LuaDragBinding", "forwards drags to the instance's \"begin_drag\", \"drag\" and \"end_drag\"");
 }
 
 } // namespace Corvane

@@ -1,5 +1,4 @@
-// Lua registration of the global events and the event-asset receiver.
-#include "lua_binding/event_callback_receiver.h"
+// Lua registration of the global events.
 #include "lua_binding/lua_global_event.h"
 
 #include "engine_lua/engine_lifetime.h"
@@ -26,17 +25,6 @@ void RegisterLuaGlobalEvent(interop::State& lua)
                 "LuaGlobalEvent.UnRegister(name): forgets the name (an info line when it was not registered)")
         .Property("EventName", &LuaGlobalEvent::EventName, "event.EventName: the event this component fires")
         .Property("EventContent", &LuaGlobalEvent::EventContent, "event.EventContent: the text it passes");
-
-    using LuaBindingEvent::AnimationEvent::EventCallbackReceiver;
-    interop::Class<EventCallbackReceiver, engine::Behaviour>(
-        lua, "Corvane.LuaBindingEvent.AnimationEvent.EventCallbackReceiver",
-        "hands event assets raised by animation events to Lua")
-        .Method("OnEvent", &EventCallbackReceiver::OnEvent,
-                "receiver:OnEvent(eventInstance): the configured functions of that event, then every Lua callback")
-        .Method("AddLuaCallback", &EventCallbackReceiver::AddLuaCallback,
-                "receiver:AddLuaCallback(fn): fn(eventInstance) gets every event; returning true removes it")
-        .Method("RemoveLuaCallback", &EventCallbackReceiver::RemoveLuaCallback,
-                "receiver:RemoveLuaCallback(fn): removes fn (after the event being dispatched, if any)");
 }
 
 } // namespace Corvane

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "lua_interop/error.h"
@@ -221,6 +222,23 @@ struct Stack<std::vector<T>> {
             Stack<T>::Push(L, values[i]);
             lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
         }
+    }
+};
+
+// A variant result is the alternative it holds, pushed as a result of that type would be; std::monostate is nil.
+template <class... T>
+struct Stack<std::variant<T...>> {
+    static void Push(lua_State* L, const std::variant<T...>& value)
+    {
+        std::visit(
+            [L](const auto& alternative) {
+                using Alternative = std::remove_cvref_t<decltype(alternative)>;
+                if constexpr (std::is_same_v<Alternative, std::monostate>)
+                    lua_pushnil(L);
+                else
+                    Stack<Alternative>::Push(L, alternative);
+            },
+            value);
     }
 };
 

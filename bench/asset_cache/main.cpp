@@ -12,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
+#include "bench/support/run_with_world.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -152,14 +154,4 @@ BENCHMARK(BM_InstantiateFromPool);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    g_world = std::make_unique<World>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_world.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWorld(argc, argv, g_world); }

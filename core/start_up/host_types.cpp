@@ -20,10 +20,12 @@ void RegisterSpriteAssetAssignment(interop::State& lua);
 void RegisterIconAssetAssignment(interop::State& lua);
 void RegisterSceneInstance(interop::State& lua);
 void RegisterConfigUtil(interop::State& lua);
+void RegisterAnimatorParameterLuaCommunicator(interop::State& lua);
 void RegisterEventInstance(interop::State& lua);
 void RegisterAchievement(interop::State& lua);
 void RegisterLuaBinding(interop::State& lua);
 void RegisterLuaGlobalEvent(interop::State& lua);
+void RegisterEventReceivers(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
@@ -44,6 +46,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEngineObjects(state);
     RegisterEngineComponents(state);
     RegisterEngineUi(state);
+    RegisterEngineAnimation(state);
     RegisterEngineApplication(state);
     RegisterEngineRender(state);
 
@@ -59,10 +62,12 @@ void RegisterHostTypes(interop::State& state)
     RegisterSpriteAssetAssignment(state);
     RegisterIconAssetAssignment(state);
     RegisterConfigUtil(state);
+    RegisterAnimatorParameterLuaCommunicator(state);
     RegisterEventInstance(state);
     RegisterAchievement(state);
     RegisterLuaBinding(state);
     RegisterLuaGlobalEvent(state);
+    RegisterEventReceivers(state);
     RegisterLuaBindingEvents(state);
     RegisterAutoReconnectTcpClient(state);
     RegisterHttpFileRequest(state);

@@ -1,14 +1,17 @@
 // The load-stage hooks that bring the host services up before, around and after the first scene loads.
 #include "core/start_up/static_service_initializer.h"
 
+#include "asset/asset_reference.h"
 #include "asset/asset_service.h"
+#include "core/errors.h"
 #include "core/event_instance.h"
-#include "lua_binding/event_component_types.h"
-#include "lua_binding/lua_binding_event_base.h"
 #include "core/game_system_setting.h"
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "lua/animator_parameter_lua_communicator.h"
+#include "lua_binding/event_component_types.h"
+#include "lua_binding/lua_binding_event_base.h"
 #include "network/network_component_types.h"
 #include "network/network_service.h"
 #include "render/render_feature_types.h"
@@ -16,8 +19,10 @@
 
 #include "engine/application.h"
 #include "engine/tween_engine.h"
+#include "engine/ui/rich_text_settings.h"
 
 #include <memory>
+#include <string>
 
 namespace Corvane {
 
@@ -28,6 +33,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Initialize();
     // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
+    LuaUtil::AnimatorParameterLuaCommunicator::RegisterTypes();
     RegisterLuaBindingComponentTypes();
     Network::RegisterNetworkComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
@@ -39,6 +45,13 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
 
 void StaticServiceInitializer::OnInitBeforeSceneLoad()
 {
+    const std::string key = "Assets/RichText/Res/RichText Settings.asset";
+    // Never disposed: the reference's count keeps the settings loaded until the application ends.
+    const auto reference = Asset::AssetService::Require().Load<engine::RichTextSettings>(key);
+    auto* settings = reference->GetScriptableObject<engine::RichTextSettings>();
+    if (settings == nullptr)
+        throw InvalidOperationException("The rich-text settings \"" + key + "\" did not load.");
+    engine::RichTextSettings::SetDefaultSettings(settings);
     engine::TweenEngine::Init(false, true, engine::LogBehaviour::Default);
 }
 

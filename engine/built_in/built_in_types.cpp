@@ -1,4 +1,4 @@
-// One place above documents, assets, ui/ and render/ that knows every built-in component.
+// One place above documents, assets, ui/ and render/ that knows every built-in component and data asset.
 #include "engine/built_in/built_in_types.h"
 
 #include "engine/animation/animator.h"
@@ -25,6 +25,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/rich_text_settings.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
@@ -67,6 +68,7 @@ void RegisterBuiltInTypes()
         ScriptableObjectTypes::Register<ColorAdjust>("ColorAdjust");
         ScriptableObjectTypes::Register<RendererData>("RendererData");
         ScriptableObjectTypes::Register<ConfigurablePipelineAsset>("ConfigurablePipelineAsset");
+        ScriptableObjectTypes::Register<RichTextSettings>("RichTextSettings");
         return true;
     }();
     (void)done;

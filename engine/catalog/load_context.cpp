@@ -2,6 +2,8 @@
 #include "engine/catalog/load_context.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/documents/scriptable_object.h"
+#include "engine/documents/type_registry.h"
 
 #include <fmt/format.h>
 
@@ -29,14 +31,27 @@ void LoadContext::AddLocal(std::int64_t id, Object* object)
         throw FieldError(fmt::format("the id {0} is used twice", id));
 }
 
+namespace {
+
+// A data asset is one object whatever a reference asks it as, so every document that names it shares it (the event
+// asset a clip carries is the one a receiver lists); the field checks the class it needs.
+AssetType SharedAs(const AssetType& type)
+{
+    const bool dataAsset = type.Index() == std::type_index(typeid(ScriptableObject)) ||
+                           ScriptableObjectTypes::Find(type.Index()) != nullptr;
+    return dataAsset ? AssetType::Of<Object>() : type;
+}
+
+} // namespace
+
 Object* LoadContext::LoadDependencyByGuid(const std::string& guid, const AssetType& type)
 {
-    return KeepLoaded(Catalog::LoadAssetByGuidAsync(guid, type), "the asset with GUID " + guid, type);
+    return KeepLoaded(Catalog::LoadAssetByGuidAsync(guid, SharedAs(type)), "the asset with GUID " + guid, type);
 }
 
 Object* LoadContext::LoadDependencyByKey(const std::string& key, const AssetType& type)
 {
-    return KeepLoaded(Catalog::LoadAssetAsync(key, type), "'" + key + "'", type);
+    return KeepLoaded(Catalog::LoadAssetAsync(key, SharedAs(type)), "'" + key + "'", type);
 }
 
 Object* LoadContext::KeepLoaded(CatalogHandle handle, const std::string& what, const AssetType& type)

@@ -3,6 +3,7 @@
 
 #include "engine/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/rich_text_settings.h"
 
 #include <cctype>
 #include <limits>
@@ -95,7 +96,11 @@ Parsed Parse(std::string_view text)
 
 } // namespace
 
-RichTextLabel::RichTextLabel() = default;
+RichTextLabel::RichTextLabel()
+{
+    if (const RichTextSettings* settings = RichTextSettings::GetDefaultSettings())
+        m_fontSize = settings->GetDefaultFontSize();
+}
 
 RichTextLabel::~RichTextLabel() = default;
 

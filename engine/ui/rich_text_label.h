@@ -1,4 +1,5 @@
-// RichTextLabel: a text graphic with rich-text tags, whose link regions can be found under a screen point.
+// RichTextLabel: a text graphic with rich-text tags, whose link regions can be found under a screen point; it starts
+// with the font size of the installed RichTextSettings (24 without).
 #pragma once
 
 #include "engine/documents/field_list.h"

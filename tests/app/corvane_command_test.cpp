@@ -113,6 +113,22 @@ return Main
     EXPECT_FALSE(Contains(fixed.out, "[Error]")) << fixed.out;
 }
 
+// The sample's input script clicks the shop's button: the method configured on the button's click event runs, then
+// the listener the Lua program added through its event service.
+TEST_F(CorvaneCommandTest, TheSamplesInputScriptClicksTheShopButton)
+{
+    const RunResult run = Run({"play", StagedSample().string(), "--persistent", (m_root / "persistent").string(),
+                               "--input", (StagedSample() / "input.json").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t method = run.out.find("[Log] bought a sword at the armoury\n");
+    const std::size_t listener = run.out.find("[Log] the shop heard the click\n");
+    ASSERT_NE(method, std::string::npos) << run.out;
+    ASSERT_NE(listener, std::string::npos) << run.out;
+    EXPECT_LT(method, listener);
+    EXPECT_FALSE(Contains(run.out, "[Error]")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "[Exception]")) << run.out;
+}
+
 TEST_F(CorvaneCommandTest, DefaultPersistentFolderIsPerUserAndPerGame)
 {
     struct Case {
@@ -182,6 +198,32 @@ TEST_F(CorvaneCommandTest, BadGameFoldersFailWithAClearMessage)
         EXPECT_FALSE(Contains(run.out, "Game Exit!")) << "nothing may boot: " << run.out;
     }
     EXPECT_FALSE(fs::exists(m_root / "outside"));
+}
+
+TEST_F(CorvaneCommandTest, ABadInputScriptFailsWithAClearMessageBeforeAnythingRuns)
+{
+    struct Case {
+        const char* name;
+        const char* script; // null: no file
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, "the input script cannot be read"},
+        {"not JSON", "{\"actions\": [", ":1: not valid JSON"},
+        {"a bad action", "{\"actions\": [\n  {\"frame\": 1, \"action\": \"jump\"}\n]}", ":2: actions[0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = m_root / (std::string(c.name) + ".json");
+        if (c.script)
+            std::ofstream(script) << c.script;
+        const RunResult run = Run({"play", StagedSample().string(), "--frames", "3", "--input", script.string(),
+                                   "--persistent", (m_root / "persistent").string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with("corvane: " + script.string())) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_FALSE(Contains(run.out, "Game Exit!")) << "nothing may boot: " << run.out;
+    }
 }
 
 TEST_F(CorvaneCommandTest, CommandLineMistakesPrintUsageAndExit2)

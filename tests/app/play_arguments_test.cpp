@@ -21,9 +21,11 @@ TEST(PlayArgumentsTest, AcceptedCommandLines)
         std::optional<std::int64_t> frames;
         std::optional<float> deltaTime;
         std::optional<std::string> persistent;
+        std::optional<std::string> input = std::nullopt;
     };
     const std::vector<Case> cases = {
         {{"game"}, "game", std::nullopt, std::nullopt, std::nullopt},
+        {{"game", "--input", "clicks.json"}, "game", std::nullopt, std::nullopt, std::nullopt, "clicks.json"},
         {{"game", "--frames", "120", "--dt", "0.02", "--persistent", "/tmp/p"}, "game", 120, 0.02f, "/tmp/p"},
         {{"--frames", "5", "game"}, "game", 5, std::nullopt, std::nullopt},
         {{"game", "--frames", "0"}, "game", 0, std::nullopt, std::nullopt},
@@ -41,6 +43,10 @@ TEST(PlayArgumentsTest, AcceptedCommandLines)
         EXPECT_EQ(parsed.options->persistent.has_value(), c.persistent.has_value());
         if (c.persistent && parsed.options->persistent) {
             EXPECT_EQ(*parsed.options->persistent, *c.persistent);
+        }
+        EXPECT_EQ(parsed.options->input.has_value(), c.input.has_value());
+        if (c.input && parsed.options->input) {
+            EXPECT_EQ(*parsed.options->input, *c.input);
         }
     }
 }
@@ -65,6 +71,8 @@ TEST(PlayArgumentsTest, RefusedCommandLinesSayWhy)
         {{"game", "--dt", "inf"}, "--dt needs a number"},
         {{"game", "--dt", "1,5"}, "--dt needs a number"},
         {{"game", "--persistent", ""}, "--persistent needs a folder"},
+        {{"game", "--input"}, "--input needs a value"},
+        {{"game", "--input", ""}, "--input needs an input script"},
         {{"game", "--slow"}, "unknown option --slow"},
     };
     for (const Case& c : cases) {

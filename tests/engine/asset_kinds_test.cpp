@@ -4,6 +4,7 @@
 #include "tests/support/game_folder.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/assets/animation_clip.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
 #include "engine/documents/scriptable_object.h"
@@ -263,6 +264,32 @@ TEST_F(AssetKindsTest, DataAssetsAreMadeByTheClassTheirTypeNames)
     EXPECT_EQ(unknown.Status(), CatalogStatus::Failed);
     handle.Release();
     unknown.Release();
+}
+
+// Names a settings asset by its class.
+class SettingsLink : public engine::ScriptableObject {
+public:
+    engine::Ref<GameSettings> settings;
+    static void Reflect(engine::FieldList<SettingsLink>& fields) { fields.Add("settings", &SettingsLink::settings); }
+};
+
+// A clip's event names a data asset as any object, another asset's field names it by its class: one object for both.
+TEST_F(AssetKindsTest, ADataAssetNamedByDocumentsAsDifferentClassesIsOneObject)
+{
+    engine::ScriptableObjectTypes::Register<GameSettings>("GameSettings");
+    engine::ScriptableObjectTypes::Register<SettingsLink>("SettingsLink");
+    folder.Write("Assets/Res/settings.asset", R"({"type": "GameSettings", "level": 3})");
+    folder.Write("Assets/Res/link.asset", R"({"type": "SettingsLink", "settings": {"key": "Assets/Res/settings.asset"}})");
+    folder.Write("Assets/Res/a.anim",
+                 R"({"length": 1, "events": [{"functionName": "F", "objectReferenceParameter": {"key": "Assets/Res/settings.asset"}}]})");
+    CatalogHandle clip = LoadNow<engine::AnimationClip>("Assets/Res/a.anim");
+    CatalogHandle link = LoadNow<SettingsLink>("Assets/Res/link.asset");
+    engine::Object* carried = clip.Result<engine::AnimationClip>()->GetEvents().at(0).objectReferenceParameter.Get();
+    ASSERT_NE(link.Result<SettingsLink>(), nullptr);
+    EXPECT_NE(carried, nullptr);
+    EXPECT_EQ(carried, link.Result<SettingsLink>()->settings.Get());
+    clip.Release();
+    link.Release();
 }
 
 TEST_F(AssetKindsTest, ReflectedDocumentsReadTheirFieldsAndWarnAboutUnknownOnes)

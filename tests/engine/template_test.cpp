@@ -219,6 +219,21 @@ TEST_F(TemplateTest, ReleasingTheTemplateDestroysItAndTheAssetsItKept)
     engine::Engine::Step(0.016f);
 }
 
+// A handle dropped without its release frees the template with its operation: its behaviours, which were never
+// destroyed, must not stay behind for the frame's passes.
+TEST_F(TemplateTest, ATemplateFreedWithAHandleNeverReleasedLeavesNoBehaviourBehind)
+{
+    {
+        const CatalogHandle dropped = LoadPanel();
+        ASSERT_NE(dropped.Result<GameObject>(), nullptr);
+    }
+    auto* live = GameObject::Create("Live")->AddComponent<Linker>();
+    engine::Object::Destroy(GameObject::Create("Gone"));
+    engine::Engine::Step(0.016f);
+    engine::Engine::Step(0.016f);
+    EXPECT_TRUE(live->IsActiveAndEnabled());
+}
+
 TEST_F(TemplateTest, ATemplateRootCannotBeMovedIntoAScene)
 {
     CatalogHandle handle = LoadPanel();

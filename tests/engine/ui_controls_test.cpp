@@ -1,4 +1,5 @@
 // UI controls: selection states, buttons, toggles and groups, screen-point conversion, rich-text links, scroll rects.
+#include "engine/catalog/catalog.h"
 #include "engine/engine.h"
 #include "engine/events/event_system.h"
 #include "engine/render/camera.h"
@@ -6,11 +7,13 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/rich_text_settings.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 
 #include "tests/engine/ui_test_support.h"
+#include "tests/support/game_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,22 @@ TEST(RichTextLabelTest, TagsAreParsedIntoTextAndLinks)
             EXPECT_EQ(links[i].text, c.links[i].second) << c.text;
         }
     }
+}
+
+// Installed settings give new labels their font size, held weakly: destroyed settings leave the built-in default.
+TEST(RichTextLabelTest, NewLabelsStartWithTheInstalledSettingsFontSize)
+{
+    CorvaneTest::GameFolder folder;
+    folder.Write("Assets/RichText/Res/RichText Settings.asset", R"({"type": "RichTextSettings", "defaultFontSize": 30})");
+    CatalogHandle handle = Catalog::LoadAssetAsync<RichTextSettings>("Assets/RichText/Res/RichText Settings.asset");
+    handle.WaitForCompletion();
+    ASSERT_NE(handle.Result<RichTextSettings>(), nullptr);
+    RichTextSettings::SetDefaultSettings(handle.Result<RichTextSettings>());
+    GameObject* object = RectTransform::CreateGameObject("label");
+    EXPECT_EQ(object->AddComponent<RichTextLabel>()->GetFontSize(), 30.0f);
+    handle.Release();
+    EXPECT_EQ(RichTextSettings::GetDefaultSettings(), nullptr);
+    EXPECT_EQ(RectTransform::CreateGameObject("later")->AddComponent<RichTextLabel>()->GetFontSize(), 24.0f);
 }
 
 TEST(RichTextLabelTest, LinkRegionsFollowTheFixedCellLayoutAndAreFoundUnderScreenPoints)

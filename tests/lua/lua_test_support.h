@@ -9,11 +9,13 @@
 
 #include "core/start_up/host_types.h"
 
+#include "asset/asset_reference.h"
 #include "asset/asset_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/game_object.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvaneTest {
 
@@ -101,6 +104,18 @@ protected:
     }
 
     void TearDown() override { Corvane::Common::HostServiceManager::Shutdown(); }
+
+    // The document written as the template "Assets/Res/" + key and instantiated as a root; the template stays loaded
+    // for the test.
+    engine::GameObject* InstantiateDocument(const std::string& key, const std::string& document)
+    {
+        folders.shipped.Write("Assets/Res/" + key, document);
+        m_templates.push_back(Corvane::Asset::AssetService::Get()->LoadGameObject(key));
+        return m_templates.back()->Instantiate(nullptr, false);
+    }
+
+private:
+    std::vector<std::shared_ptr<Corvane::Asset::AssetReference>> m_templates;
 };
 
 } // namespace CorvaneTest

@@ -1,15 +1,22 @@
-// Global events by name, and event assets handed to configured Lua functions and to Lua callbacks.
+// Global events by name, and event assets handed to configured Lua functions and to Lua callbacks: raised by Lua,
+// by the animator's clip events and by trigger contacts.
+#include "tests/lua/animated_hero.h"
 #include "tests/lua/lua_test_support.h"
 
 #include "lua_binding/event_callback_receiver.h"
 #include "lua_binding/event_component_types.h"
 #include "lua_binding/lua_binding.h"
 #include "lua_binding/lua_global_event.h"
+#include "lua_binding/trigger_event_receiver.h"
 
 #include "core/errors.h"
 #include "core/event_instance.h"
 
+#include "engine/animation/animator.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 
 #include <gmock/gmock.h>
 
@@ -19,6 +26,7 @@ using Corvane::EventAsset::EventInstance;
 using Corvane::LuaBindingEvent::LuaEmmyFunction;
 using Corvane::LuaBindingEvent::LuaGlobalEvent;
 using Corvane::LuaBindingEvent::AnimationEvent::EventCallbackReceiver;
+using Corvane::LuaBindingEvent::AnimationEvent::TriggerEventReceiver;
 using ::testing::ElementsAre;
 
 namespace {
@@ -165,6 +173,75 @@ TEST_F(GlobalEventsTest, ABrokenReferenceFailsWithItsMessage)
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+// A clip's event "OnEvent" carrying an event asset reaches the receiver on the animator's object: the entry
+// configured for that asset in the document, then the Lua callback.
+TEST_F(GlobalEventsTest, AnAnimationEventCarryingAnEventAssetReachesTheReceiver)
+{
+    RegisterLuaBindingComponentTypes();
+    EventInstance::RegisterType();
+    WriteAnimatedHero(folders.shipped);
+    Lua().Set("hero", InstantiateDocument("Hero.template", R"({"name": "Hero", "components": [
+        {"type": "Animator", "fields": {"controller": {"key": "Assets/Res/Anim/Hero.controller"}}},
+        {"type": "EventCallbackReceiver", "fields": {"callbacks": [{"event": {"key": "Assets/Res/Anim/Hit.asset"},
+            "function": {"luaMethodName": "Handlers.onE", "globalMethod": true}}]}}]})"));
+    Run(R"(
+        Handlers = { onE = function(e) Trace.add("configured", e.EventName) end }
+        hero:GetComponent("EventCallbackReceiver"):AddLuaCallback(function(e) Trace.add("lua", e.EventName, e.Value) end)
+    )");
+    for (int i = 0; i < 40; ++i) // 0.67 s: the event at 0.5 s passes once
+        engine::Engine::Step(FRAME);
+    EXPECT_THAT(TraceLines(), ElementsAre("configured hit", "lua hit 3"));
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+}
+
+TEST_F(GlobalEventsTest, AnAnimationEventWithoutAnEventAssetIsAWarning)
+{
+    engine::AnimationClip clip;
+    clip.SetLength(1.0f);
+    engine::AnimationEvent event;
+    event.time = 0.1f;
+    event.functionName = "OnEvent";
+    clip.AddEvent(event);
+    engine::AnimatorController controller;
+    engine::AnimatorControllerLayer layer;
+    layer.name = "Base Layer";
+    layer.states.push_back({"Idle", engine::Ref<engine::AnimationClip>(&clip), 1.0f, {}});
+    controller.Layers().push_back(layer);
+    m_receiver->GetGameObject()->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(&controller);
+    Run("receiver:AddLuaCallback(function(e) Trace.add('lua', e) end)");
+    for (int i = 0; i < 10; ++i)
+        engine::Engine::Step(FRAME);
+    EXPECT_EQ(TraceLines().size(), 0u);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "An animation event \"OnEvent\" of Receiver carries no event asset."), 1);
+}
+
+// Each trigger contact reaches the Lua callbacks as the receiver's "enter" or "leave" event with the collider met;
+// in one contact step the exits come before the enters.
+TEST_F(GlobalEventsTest, TriggerContactsReachTheLuaCallbacksAsEnterAndLeave)
+{
+    engine::GameObject* sensor = engine::GameObject::Create("Sensor");
+    sensor->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    sensor->AddComponent<engine::Rigidbody>();
+    Lua().Set("triggers", sensor->AddComponent<TriggerEventReceiver>());
+    Run(R"(
+        triggers:AddLuaCallback(function(e)
+            Trace.add(e.EventName, e.Other.gameObject.name, getmetatable(e))
+        end)
+    )");
+    const auto rock = [](const char* name, const engine::Vector3& at) {
+        engine::GameObject* object = engine::GameObject::Create(name);
+        object->GetTransform()->SetPosition(at);
+        return object->AddComponent<engine::BoxCollider>()->GetGameObject();
+    };
+    engine::GameObject* first = rock("Rock", engine::Vector3());
+    engine::Engine::Step(FRAME);
+    first->GetTransform()->SetPosition(engine::Vector3(50, 0, 0));
+    rock("Pebble", engine::Vector3());
+    engine::Engine::Step(FRAME);
+    const std::string kind = "Corvane.LuaBindingEvent.AnimationEvent.TriggerEventReceiver.ColliderTriggerEvent";
+    EXPECT_THAT(TraceLines(), ElementsAre("enter Rock " + kind, "leave Rock " + kind, "enter Pebble " + kind));
 }
 
 } // namespace

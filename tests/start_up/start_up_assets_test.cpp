@@ -37,6 +37,7 @@ protected:
     void Boot(const std::string& game)
     {
         m_folders.shipped.Write("Config/SystemSetting.ini", "[GAME]\nSettingVersion=1\nMode=Development\n" + game);
+        m_folders.shipped.WriteStartUpAssets();
         CorvaneTest::PackTestProgram(m_folders.shipped.Path() / "BuiltInData");
         Corvane::StaticServiceInitializer::RegisterHooks();
         engine::Application::AddLoadStageHook(engine::LoadStage::AfterAssembliesLoaded, [this] {

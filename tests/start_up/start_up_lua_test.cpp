@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         folders.shipped.Write("Config/SystemSetting.ini", "[GAME]\nSettingVersion=1\nMode=Shipping\n");
+        folders.shipped.WriteStartUpAssets();
         engine::DeviceInfo::Current().processorFrequency = 2400;
         engine::DeviceInfo::Current().graphicsDeviceName = "Test GPU";
         StaticServiceInitializer::RegisterHooks();

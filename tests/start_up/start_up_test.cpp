@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/online_services.h"
 #include "engine/tween_engine.h"
+#include "engine/ui/rich_text_settings.h"
 
 #include "tests/lua/lua_test_support.h"
 #include "tests/support/loopback_http_server.h"
@@ -59,6 +60,7 @@ protected:
     void SetUp() override
     {
         WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n");
+        m_folders.shipped.WriteStartUpAssets();
         // The Lua test program, which the second half registers, asks for its quality and starts.
         PackTestProgram(m_folders.shipped.Path() / "BuiltInData");
         StaticServiceInitializer::RegisterHooks();
@@ -80,6 +82,8 @@ protected:
         engine::BootOptions options;
         options.buildFirstScene = [this](engine::Scene&) {
             m_tweensReadyAtSceneBuild = engine::TweenEngine::IsInitialized();
+            const engine::RichTextSettings* settings = engine::RichTextSettings::GetDefaultSettings();
+            m_richTextFontSizeAtSceneBuild = settings ? settings->GetDefaultFontSize() : 0.0f;
             engine::GameObject::Create("AppStartUp")->AddComponent<Game::AppStartUp>();
         };
         engine::Engine::Boot(std::move(options));
@@ -128,6 +132,7 @@ protected:
     DataFolders m_folders;
     LogCapture m_log;
     bool m_tweensReadyAtSceneBuild = false;
+    float m_richTextFontSizeAtSceneBuild = 0.0f;
 };
 
 TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
@@ -160,14 +165,35 @@ TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
     EXPECT_EQ(Application::GetTargetFrameRate(), 60);
 }
 
-TEST_F(StartUpTest, TweenEngineIsSetUpBeforeTheFirstSceneLoads)
+TEST_F(StartUpTest, RichTextSettingsAndTweensAreSetUpBeforeTheFirstSceneLoads)
 {
+    m_folders.shipped.Write("Assets/RichText/Res/RichText Settings.asset",
+                            R"({"type": "RichTextSettings", "defaultFontSize": 30})");
     Boot();
 
+    EXPECT_EQ(m_richTextFontSizeAtSceneBuild, 30.0f);
     EXPECT_TRUE(m_tweensReadyAtSceneBuild);
     EXPECT_FALSE(engine::TweenEngine::GetRecycleAllByDefault());
     EXPECT_TRUE(engine::TweenEngine::GetUseSafeMode());
     EXPECT_EQ(engine::TweenEngine::GetLogBehaviour(), engine::LogBehaviour::Default);
+    // Its reference is never given back: the cache keeps the settings past the sweeps' grace of 10 seconds.
+    StepFrames(11 * 60);
+    ASSERT_NE(engine::RichTextSettings::GetDefaultSettings(), nullptr);
+    EXPECT_EQ(engine::RichTextSettings::GetDefaultSettings()->GetDefaultFontSize(), 30.0f);
+}
+
+TEST_F(StartUpTest, MissingRichTextSettingsEndTheStageBeforeTheTweens)
+{
+    fs::remove(m_folders.shipped.Path() / "Assets/RichText/Res/RichText Settings.asset");
+    Boot();
+
+    EXPECT_FALSE(m_tweensReadyAtSceneBuild);
+    EXPECT_EQ(engine::RichTextSettings::GetDefaultSettings(), nullptr);
+    EXPECT_EQ(CountLogged(LogType::Exception, "The rich-text settings \"Assets/RichText/Res/RichText Settings.asset\" "
+                                              "did not load."),
+              1);
+    // The later stages still run.
+    EXPECT_NE(HostServiceManager::Instance(), nullptr);
 }
 
 TEST_F(StartUpTest, OnlineServicesEnvironmentFollowsTheBuild)
@@ -448,7 +474,9 @@ TEST_F(StartUpTest, AFailingStage1HookEndsThereAndLaterStagesRun)
 
     EXPECT_TRUE(Logged(LogType::Exception, "HostServiceManager already initialized"));
     EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9, 10}));
-    EXPECT_TRUE(engine::TweenEngine::IsInitialized());
+    // Stage 3 ran and, without the asset service, ended at its first step.
+    EXPECT_TRUE(Logged(LogType::Exception, "The asset service is not registered."));
+    EXPECT_FALSE(engine::TweenEngine::IsInitialized());
 }
 
 struct QuitCase {

@@ -49,6 +49,11 @@ void GameFolder::WriteTemplate(const std::string& key, const std::string& compon
     Write(key, R"({"name": ")" + name + R"(", "components": )" + components + "}");
 }
 
+void GameFolder::WriteStartUpAssets() const
+{
+    Write("Assets/RichText/Res/RichText Settings.asset", R"({"type": "RichTextSettings", "defaultFontSize": 24})");
+}
+
 std::string PngBytes(int width, int height, engine::Color32 colour)
 {
     const GameFolder folder;

@@ -26,6 +26,8 @@ public:
     void WriteManifest(const std::map<std::string, std::string>& entries) const;
     // A template document named after its file, with the given components (JSON array text) and no children.
     void WriteTemplate(const std::string& key, const std::string& components = "[]") const;
+    // What the start-up loads before the first scene: the rich-text settings (font size 24).
+    void WriteStartUpAssets() const;
 };
 
 // The bytes of a PNG file of one colour, as a web server would send them.

@@ -1,8 +1,9 @@
--- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, talks to a game
--- server when the settings name one, walks through a 3D garden whose static meshes the host culls and batches,
--- then quits.
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, opens a shop whose
+-- button a click reaches, talks to a game server when the settings name one, walks through a 3D garden whose static
+-- meshes the host culls and batches, then quits.
 local Network = require "game.Network"
 local TickService = require "game.TickService"
+local EventService = require "game.EventService"
 local Garden = require "game.Garden"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
@@ -61,6 +62,19 @@ local function showBadge()
     end)
 end
 
+-- Opens the shop panel. A click of its Buy button calls Shop:onBuy (configured in the template), then the listener
+-- added here through the event service. `corvane play --input input.json` clicks it.
+local function openShop()
+    -- Never disposed: the shop stays open while the game runs.
+    local template = AssetService.Get():LoadGameObject("UI/Shop.template")
+    local shop = template:Instantiate(nil, false)
+    shop.name = "Shop" -- the input script clicks "Shop/Buy"
+    local click = shop.transform:Find("Buy").gameObject:GetComponent("LuaBindingClickEvent")
+    EventService.AddEventListener("OnClick", click, function()
+        print("the shop heard the click")
+    end)
+end
+
 function Main.Start()
     print("sample game starts, version", Engine.Application.GetVersion())
     readItems()
@@ -68,6 +82,7 @@ function Main.Start()
     showBadge()
     Network.Start()
     Garden.Start()
+    openShop()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
