@@ -16,7 +16,7 @@ namespace Corvane::App {
 
 namespace {
 
-constexpr std::string_view PLAY_LINE = "corvane play GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR]";
+constexpr std::string_view PLAY_LINE = "corvane play GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR] [--fast]";
 constexpr std::string_view PACK_LINE = "corvane pack SOURCE_FOLDER ARCHIVE";
 constexpr std::string_view API_DOC_LINE = "corvane api-doc [OUT]";
 constexpr std::string_view OTHER_LINE = "corvane --help | --version";
@@ -26,6 +26,7 @@ constexpr std::string_view PLAY_HELP =
     "play  boots the game folder and runs N frames (default: until the game quits), each SECONDS long\n"
     "      (default: one over the target frame rate); the game writes into DIR\n"
     "      (default: $XDG_DATA_HOME/corvane/<identifier>, or ~/.local/share/corvane/<identifier>).\n"
+    "      Frames are paced to real time, as on a device; --fast steps them without waiting.\n"
     "      SIGINT or SIGTERM quits the game; a second one ends the process at once.\n"
     "      Exit status: 0 the game quit or ran its frames; 1 bad game folder (game.json, settings, first scene);\n"
     "      2 bad command line; 3 the Lua program did not start; 130 SIGINT, 143 SIGTERM (after the teardown).\n";

@@ -11,6 +11,7 @@
 
 #include "engine/application.h"
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/thread_pool.h"
 
@@ -105,12 +106,17 @@ bool StartUpFailed(const engine::Ref<Game::AppStartUp>& startUp)
 // program did not start would only run empty frames.
 void RunFrames(const PlayOptions& options, const engine::Ref<Game::AppStartUp>& startUp)
 {
+    // Game time and real time pass alike, as on a device, so time-outs on game time give real peers real time.
+    engine::FramePacer pacer;
     for (std::int64_t frame = 0; engine::Engine::IsRunning() && (!options.frames || frame < *options.frames);
          ++frame) {
         if (StopSignals::Received() != 0 || StartUpFailed(startUp))
             engine::Application::Quit();
         // Read every frame: the game may change its target frame rate.
-        engine::Engine::Step(options.deltaTime.value_or(DefaultDeltaTime()));
+        const float deltaTime = options.deltaTime.value_or(DefaultDeltaTime());
+        engine::Engine::Step(deltaTime);
+        if (!options.fast)
+            pacer.WaitOutFrame(deltaTime);
     }
 }
 
@@ -122,7 +128,9 @@ PlayArguments ParsePlayArguments(std::span<const std::string> args)
     bool haveFolder = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--frames" || arg == "--dt" || arg == "--persistent") {
+        if (arg == "--fast") {
+            options.fast = true;
+        } else if (arg == "--frames" || arg == "--dt" || arg == "--persistent") {
             if (i + 1 == args.size())
                 return Refuse(fmt::format("{0} needs a value", arg));
             const std::string& value = args[++i];

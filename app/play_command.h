@@ -16,6 +16,7 @@ struct PlayOptions {
     std::optional<std::int64_t> frames;              // absent: until the game quits
     std::optional<float> deltaTime;                  // absent: one over the target frame rate
     std::optional<std::filesystem::path> persistent; // absent: DefaultPersistentFolder
+    bool fast = false;                               // step without waiting out each frame in real time
 };
 
 struct PlayArguments {
@@ -23,7 +24,8 @@ struct PlayArguments {
     std::string error; // why the arguments are not a valid play command line, when options is empty
 };
 
-// The arguments after "play": GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR], options in any order.
+// The arguments after "play": GAME_FOLDER [--frames N] [--dt SECONDS] [--persistent DIR] [--fast], options in any
+// order.
 // A repeated option keeps its last value, so a wrapper script's defaults can be overridden.
 PlayArguments ParsePlayArguments(std::span<const std::string> args);
 

@@ -11,8 +11,6 @@
 #include "engine/documents/instantiate.h"
 #include "engine/scene.h"
 
-#include <algorithm>
-
 namespace Corvane::Asset {
 
 using StatName = Common::StatService::StatName;
@@ -33,7 +31,6 @@ void LeavePool(engine::GameObject& instance, engine::Transform* parent, bool sta
 AssetPool::AssetPool(std::string name, int prefer, int max, std::weak_ptr<TemplateAssetInstance> assetInstance)
     : m_preferSize(prefer), m_maxSize(max), m_assetInstance(std::move(assetInstance))
 {
-    m_cached.reserve(static_cast<std::size_t>(std::max(m_maxSize, 0)));
     auto* node = engine::GameObject::Create(std::move(name));
     AssetService* service = AssetService::Get();
     if (engine::Transform* root = service ? service->PoolRootNode() : nullptr) {

@@ -10,7 +10,7 @@ void RegisterAutoRecycle(interop::State& lua)
     using Asset::AutoRecycle;
     using Mode = AutoRecycle::SelfDestroy;
 
-    interop::Class<AutoRecycle, engine::Component>(lua, "Corvane.Asset.AutoRecycle",
+    interop::Class<AutoRecycle, engine::Behaviour>(lua, "Corvane.Asset.AutoRecycle",
                                                    "an effect that gives its object back by itself (see SelfDestroy)")
         .Enum("SelfDestroy",
               {{"NONE", Mode::NONE},

@@ -3,12 +3,15 @@
 #include "asset/file_loader.h"
 
 #include "core/errors.h"
+#include "core/global_coroutine_runner_service.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/relative_path.h"
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/routine.h"
 #include "engine/thread_pool.h"
+#include "engine/web/web_request.h"
 
 #include <fmt/format.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -66,6 +70,44 @@ void PostToMainThread(Callback callback, std::optional<FileBytes> bytes)
         [callback = std::move(callback), bytes = std::move(bytes)]() mutable { callback(std::move(bytes)); });
 }
 
+// On Android the shipped files lie inside the application package, reachable only by the engine's GETs.
+bool ShippedOverHttp()
+{
+    return engine::Application::GetPlatform() == engine::Platform::Android && !engine::Application::IsEditor();
+}
+
+std::string LoadError(const std::string& fullPath, const engine::WebRequest& request)
+{
+    return fmt::format("Load asset error {0}, {1}", fullPath, engine::WebRequestResultName(request.GetResult()));
+}
+
+// A failed GET is no file: the caller gets the file-not-found error it gets elsewhere, not an error page as content.
+std::unique_ptr<std::istream> GetShippedBlocking(const std::string& fullPath)
+{
+    const auto request = engine::WebRequest::Get(fullPath);
+    // Start-up reads its settings this way before any frame: a server that never answers must not hold it for ever.
+    request->SetTimeout(std::chrono::seconds(30));
+    request->SendBlocking();
+    if (!request->Succeeded())
+        throw fs::filesystem_error(LoadError(fullPath, *request) + ": " + request->GetError(), fs::path(fullPath),
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
+    return std::make_unique<std::istringstream>(std::string(request->GetText()), std::ios::binary);
+}
+
+// The request is the routine's: it goes when the routine ends, also when stopped early or when the callback throws.
+engine::Routine GetShipped(std::string fullPath, Callback callback)
+{
+    const auto request = engine::WebRequest::Get(fullPath);
+    request->SendWebRequest();
+    co_await request;
+    if (request->Succeeded()) {
+        callback(request->GetData());
+        co_return;
+    }
+    engine::Log::Error(LoadError(fullPath, *request));
+    callback(std::nullopt);
+}
+
 } // namespace
 
 std::string FileLoader::DetermineAssetLocation(std::string_view path, bool& underPersistent)
@@ -82,6 +124,8 @@ std::unique_ptr<std::istream> FileLoader::LoadFileSync(std::string_view path, bo
     RequireConfined(path);
     bool underPersistent = false;
     const std::string fullPath = autoDetectPath ? DetermineAssetLocation(path, underPersistent) : ShippedPath(path);
+    if (!underPersistent && ShippedOverHttp())
+        return GetShippedBlocking(fullPath);
     // A folder opens as a stream here but fails on the first read: refuse it as no file.
     std::error_code error;
     if (fs::is_directory(fullPath, error))
@@ -104,6 +148,15 @@ void FileLoader::LoadFileAsync(std::string_view path, std::function<void(std::op
     }
     bool underPersistent = false;
     std::string fullPath = DetermineAssetLocation(path, underPersistent);
+    if (!underPersistent && ShippedOverHttp()) {
+        Common::GlobalCoroutineRunnerService* runner = Common::GlobalCoroutineRunnerService::Get();
+        if (runner == nullptr) {
+            PostToMainThread(std::move(callback), std::nullopt);
+            return;
+        }
+        runner->StartCoroutine(GetShipped(std::move(fullPath), std::move(callback)));
+        return;
+    }
     engine::ThreadPool::QueueUserWorkItem([fullPath = std::move(fullPath), callback = std::move(callback)]() mutable {
         std::optional<FileBytes> bytes;
         std::error_code error;

@@ -26,12 +26,16 @@ public:
 
     // A stream on the persistent copy when autoDetectPath is true and that copy exists, else on the shipped copy.
     // Blocks the calling thread. Throws ArgumentException for a refused path and std::filesystem::filesystem_error
-    // when the file cannot be opened or is a folder.
+    // when the file cannot be opened or is a folder. On Android (outside the editor) the shipped copy comes from an
+    // HTTP GET of the streaming-assets path joined with `path`, run on the calling thread; a failed GET throws the
+    // same filesystem_error, "Load asset error <full path>, <result kind>: <error>".
     static std::unique_ptr<std::istream> LoadFileSync(std::string_view path, bool autoDetectPath);
 
     // Reads the persistent copy, else the shipped one, on a thread-pool thread; the callback gets the bytes, or
     // nullopt when the path is refused or the file is missing or unreadable (each logged as an error). The callback
-    // always runs on the main thread, in a later drain of the main-thread dispatcher, never inside this call.
+    // always runs on the main thread, in a later drain of the main-thread dispatcher, never inside this call. On
+    // Android (outside the editor) the shipped copy comes from a pumped GET in a routine of the global routine
+    // runner; a failed one logs "Load asset error <full path>, <result kind>" and hands over nullopt.
     static void LoadFileAsync(std::string_view path, std::function<void(std::optional<FileBytes>)> callback);
 };
 

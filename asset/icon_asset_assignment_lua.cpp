@@ -9,7 +9,7 @@ void RegisterIconAssetAssignment(interop::State& lua)
 {
     using Asset::IconAssetAssignment;
 
-    interop::Class<IconAssetAssignment, engine::Component>(lua, "Corvane.Asset.IconAssetAssignment",
+    interop::Class<IconAssetAssignment, engine::Behaviour>(lua, "Corvane.Asset.IconAssetAssignment",
                                                            "shows a packed icon in the UI image on its object")
         .Property("IconPath", &IconAssetAssignment::IconPath, &IconAssetAssignment::SetIconPath,
                   "icon.IconPath: the icon file below UI/Icon/, its first folder the icon's edge in pixels "

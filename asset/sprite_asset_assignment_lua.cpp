@@ -11,7 +11,7 @@ void RegisterSpriteAssetAssignment(interop::State& lua)
     using Asset::RendererSpriteAssetAssignment;
     using Asset::SpriteAssetAssignment;
 
-    interop::Class<SpriteAssetAssignment, engine::Component>(lua, "Corvane.Asset.SpriteAssetAssignment",
+    interop::Class<SpriteAssetAssignment, engine::Behaviour>(lua, "Corvane.Asset.SpriteAssetAssignment",
                                                              "shows the sprite of a key on its object")
         .Property("SpritePath", &SpriteAssetAssignment::SpritePath, &SpriteAssetAssignment::SetSpritePath,
                   "assignment.SpritePath: the sprite's key (nil at first); a new key hides the display, lets go of "

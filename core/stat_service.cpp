@@ -38,6 +38,8 @@ void StatService::Increase(StatName name, std::int64_t value) { m_stats[IndexOf(
 
 void StatService::Set(StatName name, std::int64_t value) { m_stats[IndexOf(name)] = value; }
 
+std::int64_t StatService::Value(StatName name) const { return m_stats[IndexOf(name)]; }
+
 void StatService::WriteRecord(std::string_view category, std::string_view key, std::string_view value)
 {
     if (!m_writer)

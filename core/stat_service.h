@@ -46,9 +46,10 @@ public:
     // Closes the stat log, writing out what is buffered.
     void Destroy() override;
 
-    // Both throw IndexOutOfRangeException for a name outside the ten counters (COUNT included).
+    // All three throw IndexOutOfRangeException for a name outside the ten counters (COUNT included).
     void Increase(StatName name, std::int64_t value);
     void Set(StatName name, std::int64_t value);
+    std::int64_t Value(StatName name) const;
 
     // Appends "frame\tcategory\tkey\tvalue" to the stat log; nothing when it is not open. A null value (nullptr, an
     // empty optional) is written as the empty string. Buffered: records reach the file when the buffer fills and at

@@ -170,8 +170,6 @@ const GameObject* GameObject::GetParentObject() const
     return m_transform->m_parent ? m_transform->m_parent->GetGameObject() : nullptr;
 }
 
-const GameObject* GameObject::ChildObject(std::size_t index) const { return m_transform->m_children[index].get(); }
-
 std::vector<std::unique_ptr<GameObject>>* GameObject::OwnerList() const
 {
     if (m_transform->m_parent)
@@ -190,12 +188,14 @@ std::unique_ptr<GameObject> GameObject::TakeFromOwner()
     std::unique_ptr<GameObject> self = std::move(*found);
     list->erase(found);
     m_transform->m_parent = nullptr;
+    m_transform->InvalidateWorld();
     return self;
 }
 
 void GameObject::PlaceUnder(std::unique_ptr<GameObject> self, Transform* parent, Scene* scene)
 {
     m_transform->m_parent = parent;
+    m_transform->InvalidateWorld();
     if (scene != m_scene)
         SetSceneOfSubtree(scene);
     if (!self)
@@ -208,9 +208,10 @@ void GameObject::PlaceUnder(std::unique_ptr<GameObject> self, Transform* parent,
 
 void GameObject::SetSceneOfSubtree(Scene* scene)
 {
-    m_scene = scene;
-    for (const auto& child : m_transform->m_children)
-        child->SetSceneOfSubtree(scene);
+    WalkSubtree(*this, [scene](GameObject& object) {
+        object.m_scene = scene;
+        return Walk::Descend;
+    });
 }
 
 void GameObject::MoveToScene(Scene& scene)
@@ -225,17 +226,15 @@ void GameObject::UpdateActiveInHierarchy()
 {
     std::vector<Ref<GameObject>> changed;
     // Only a changed object can change its children, so the walk stops where nothing changes.
-    auto walk = [&changed](auto& self, GameObject& object) -> void {
+    WalkSubtree(*this, [&changed](GameObject& object) {
         const GameObject* parent = object.GetParentObject();
         const bool active = object.m_activeSelf && (!parent || parent->m_activeInHierarchy);
         if (active == object.m_activeInHierarchy)
-            return;
+            return Walk::Skip;
         object.m_activeInHierarchy = active;
         changed.emplace_back(&object);
-        for (const auto& child : object.m_transform->m_children)
-            self(self, *child);
-    };
-    walk(walk, *this);
+        return Walk::Descend;
+    });
     for (const Ref<GameObject>& object : changed) {
         if (GameObject* live = object.Get())
             live->RefreshBehaviours();
@@ -258,12 +257,10 @@ void GameObject::RefreshBehaviours()
 std::vector<Ref<GameObject>> GameObject::SubtreeRefs()
 {
     std::vector<Ref<GameObject>> objects;
-    auto walk = [&objects](auto& self, GameObject& object) -> void {
+    WalkSubtree(*this, [&objects](GameObject& object) {
         objects.emplace_back(&object);
-        for (const auto& child : object.m_transform->m_children)
-            self(self, *child);
-    };
-    walk(walk, *this);
+        return Walk::Descend;
+    });
     return objects;
 }
 
@@ -301,16 +298,17 @@ void GameObject::NotifyParentChanged()
 
 void GameObject::MarkSubtreeDestroyed()
 {
-    MarkDestroyed();
-    for (const auto& component : m_components) {
-        if (component->IsDestroyed())
-            continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
-            behaviour->MarkBehaviourDestroyed();
-        detail::ObjectAccess::MarkDestroyed(*component);
-    }
-    for (const auto& child : m_transform->m_children)
-        child->MarkSubtreeDestroyed();
+    WalkSubtree(*this, [](GameObject& object) {
+        object.MarkDestroyed();
+        for (const auto& component : object.m_components) {
+            if (component->IsDestroyed())
+                continue;
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+                behaviour->MarkBehaviourDestroyed();
+            detail::ObjectAccess::MarkDestroyed(*component);
+        }
+        return Walk::Descend;
+    });
 }
 
 void GameObject::OnDestroyRequested(bool immediate)
@@ -331,10 +329,11 @@ void GameObject::OnDestroyRequested(bool immediate)
 
 void GameObject::OnTearDown()
 {
-    for (const auto& component : m_components)
-        detail::ObjectAccess::TearDown(*component);
-    for (const auto& child : m_transform->m_children)
-        child->OnTearDown();
+    WalkSubtree(*this, [](GameObject& object) {
+        for (const auto& component : object.m_components)
+            detail::ObjectAccess::TearDown(*component);
+        return Walk::Descend;
+    });
 }
 
 } // namespace engine

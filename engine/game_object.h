@@ -170,7 +170,27 @@ private:
     void OnTearDown() override;
 
     const GameObject* GetParentObject() const;
-    const GameObject* ChildObject(std::size_t index) const;
+
+    enum class Walk { Descend, Skip, Stop };
+    // Visits `root` and its descendants depth first in child order; `visit` says whether to go into the children of
+    // the object it was given, to skip them, or to stop. No recursion: a hierarchy may be tens of thousands deep.
+    template <typename Node, typename Visit>
+    static void WalkSubtree(Node& root, Visit&& visit)
+    {
+        std::vector<Node*> pending{&root};
+        while (!pending.empty()) {
+            Node* object = pending.back();
+            pending.pop_back();
+            const Walk step = visit(*object);
+            if (step == Walk::Stop)
+                return;
+            if (step == Walk::Skip)
+                continue;
+            const auto& children = object->m_transform->m_children;
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                pending.push_back(child->get());
+        }
+    }
 
     // A match turns a component into the result type, or null when it is not one.
     template <typename T>
@@ -230,25 +250,25 @@ private:
     template <typename Match>
     auto FindInChildren(Match&& match, bool includeInactive) const -> decltype(match(nullptr))
     {
-        if (!includeInactive && !m_activeInHierarchy)
-            return nullptr;
-        if (auto* found = FindComponent(match))
-            return found;
-        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i) {
-            if (auto* found = ChildObject(i)->FindInChildren(match, includeInactive))
-                return found;
-        }
-        return nullptr;
+        decltype(match(nullptr)) found = nullptr;
+        WalkSubtree(*this, [&match, &found, includeInactive](const GameObject& object) {
+            if (!includeInactive && !object.m_activeInHierarchy)
+                return Walk::Skip;
+            found = object.FindComponent(match);
+            return found ? Walk::Stop : Walk::Descend;
+        });
+        return found;
     }
 
     template <typename Match, typename T>
     void CollectInChildren(Match&& match, std::vector<T*>& found, bool includeInactive) const
     {
-        if (!includeInactive && !m_activeInHierarchy)
-            return;
-        CollectComponents(match, found);
-        for (std::size_t i = 0; i < m_transform->GetChildCount(); ++i)
-            ChildObject(i)->CollectInChildren(match, found, includeInactive);
+        WalkSubtree(*this, [&match, &found, includeInactive](const GameObject& object) {
+            if (!includeInactive && !object.m_activeInHierarchy)
+                return Walk::Skip;
+            object.CollectComponents(match, found);
+            return Walk::Descend;
+        });
     }
 
     // Hierarchy bookkeeping (game_object.cpp).

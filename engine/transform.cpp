@@ -8,12 +8,81 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
 Transform::Transform() = default;
 
-Transform::~Transform() = default;
+Transform::~Transform()
+{
+    // The descendants are taken out level by level and destroyed from the deepest level up, each with no children
+    // left, so no destructor recurses into a hierarchy of any depth.
+    std::vector<std::unique_ptr<GameObject>> descendants = std::move(m_children);
+    for (std::size_t i = 0; i < descendants.size(); ++i) {
+        std::vector<std::unique_ptr<GameObject>>& children = descendants[i]->GetTransform()->m_children;
+        std::move(children.begin(), children.end(), std::back_inserter(descendants));
+        children.clear();
+    }
+    while (!descendants.empty())
+        descendants.pop_back();
+}
+
+void Transform::SetLocalPosition(const Vector3& position)
+{
+    m_localPosition = position;
+    InvalidateWorld();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation)
+{
+    m_localRotation = rotation;
+    InvalidateWorld();
+}
+
+void Transform::SetLocalScale(const Vector3& scale)
+{
+    m_localScale = scale;
+    InvalidateWorld();
+}
+
+void Transform::InvalidateWorld()
+{
+    if (!m_worldValid)
+        return;
+    std::vector<Transform*> pending{this};
+    while (!pending.empty()) {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        transform->m_worldValid = false;
+        for (const auto& child : transform->m_children) {
+            if (Transform* childTransform = child->GetTransform(); childTransform->m_worldValid)
+                pending.push_back(childTransform);
+        }
+    }
+}
+
+const Transform::WorldPlacement& Transform::World() const
+{
+    if (m_worldValid)
+        return m_world;
+    std::vector<const Transform*> pending;
+    for (const Transform* t = this; t && !t->m_worldValid; t = t->m_parent)
+        pending.push_back(t);
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        const Transform& t = **it;
+        const Matrix4x4 local = Matrix4x4::TRS(t.m_localPosition, t.m_localRotation, t.m_localScale);
+        if (const Transform* parent = t.m_parent) {
+            const WorldPlacement& above = parent->m_world;
+            t.m_world = {Matrix4x4(above.localToWorld * local), Quaternion(above.rotation * t.m_localRotation),
+                         Vector3::Scale(above.lossyScale, t.m_localScale)};
+        } else {
+            t.m_world = {local, t.m_localRotation, t.m_localScale};
+        }
+        t.m_worldValid = true;
+    }
+    return m_world;
+}
 
 Transform* Transform::GetChild(std::size_t index) const
 {
@@ -69,7 +138,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         Log::Error(fmt::format("Cannot move '{0}' under a destroyed parent.", GetName()));
         return;
     }
-    if (parent && parent->IsChildOf(this)) {
+    // Only an object with children can be moved under one of its descendants.
+    if (parent && (parent == this || (!m_children.empty() && parent->IsChildOf(this)))) {
         Log::Error(fmt::format("Cannot move '{0}' under itself or one of its descendants.", GetName()));
         return;
     }
@@ -92,10 +162,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         SetPosition(position);
         SetRotation(rotation);
         const Vector3 parentScale = parent ? parent->GetLossyScale() : Vector3::One();
+        Vector3 local = m_localScale;
         for (int axis = 0; axis < 3; ++axis) {
             if (parentScale[axis] != 0.0f)
-                m_localScale[axis] = scale[axis] / parentScale[axis];
+                local[axis] = scale[axis] / parentScale[axis];
         }
+        SetLocalScale(local);
     }
 
     object->UpdateActiveInHierarchy();
@@ -148,29 +220,19 @@ Vector3 Transform::GetPosition() const { return m_parent ? m_parent->TransformPo
 
 void Transform::SetPosition(const Vector3& position)
 {
-    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(position) : position);
 }
 
-Quaternion Transform::GetRotation() const
-{
-    return m_parent ? Quaternion(m_parent->GetRotation() * m_localRotation) : m_localRotation;
-}
+Quaternion Transform::GetRotation() const { return World().rotation; }
 
 void Transform::SetRotation(const Quaternion& rotation)
 {
-    m_localRotation = m_parent ? Quaternion(Quaternion::Inverse(m_parent->GetRotation()) * rotation) : rotation;
+    SetLocalRotation(m_parent ? Quaternion(Quaternion::Inverse(m_parent->GetRotation()) * rotation) : rotation);
 }
 
-Vector3 Transform::GetLossyScale() const
-{
-    return m_parent ? Vector3::Scale(m_parent->GetLossyScale(), m_localScale) : m_localScale;
-}
+Vector3 Transform::GetLossyScale() const { return World().lossyScale; }
 
-Matrix4x4 Transform::GetLocalToWorldMatrix() const
-{
-    const Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    return m_parent ? Matrix4x4(m_parent->GetLocalToWorldMatrix() * local) : local;
-}
+Matrix4x4 Transform::GetLocalToWorldMatrix() const { return World().localToWorld; }
 
 Matrix4x4 Transform::GetWorldToLocalMatrix() const { return GetLocalToWorldMatrix().Inverse(); }
 

@@ -38,13 +38,13 @@ public:
     void SetAsLastSibling();
 
     const Vector3& GetLocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(const Vector3& position) { m_localPosition = position; }
+    void SetLocalPosition(const Vector3& position);
     const Quaternion& GetLocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(const Quaternion& rotation) { m_localRotation = rotation; }
+    void SetLocalRotation(const Quaternion& rotation);
     const Vector3& GetLocalScale() const { return m_localScale; }
-    void SetLocalScale(const Vector3& scale) { m_localScale = scale; }
+    void SetLocalScale(const Vector3& scale);
     Vector3 GetLocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { m_localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& position);
@@ -68,11 +68,27 @@ protected:
 private:
     friend class GameObject;
 
+    struct WorldPlacement {
+        Matrix4x4 localToWorld;
+        Quaternion rotation;
+        Vector3 lossyScale;
+    };
+
+    // Computed from the nearest ancestor that still holds its placement down to this one, without recursion: a
+    // hierarchy may be tens of thousands deep.
+    const WorldPlacement& World() const;
+    // Called when the local values or the parent change. Only valid placements are visited: below an invalid one
+    // every placement is invalid already, so repeated changes cost nothing.
+    void InvalidateWorld();
+
     Transform* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::One();
+    // Valid only while the parent's is.
+    mutable WorldPlacement m_world;
+    mutable bool m_worldValid = false;
 };
 
 } // namespace engine

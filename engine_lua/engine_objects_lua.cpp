@@ -116,11 +116,27 @@ void RegisterEngineObjects(interop::State& lua)
     // The other assets an asset reference hands out; Lua passes them on to the host as they are.
     interop::Class<engine::Shader, Object>(lua, "Engine.Shader", "a shader");
     interop::Class<engine::Material, Object>(lua, "Engine.Material", "a shader with its properties");
-    interop::Class<engine::Texture, Object>(lua, "Engine.Texture", "an image on the graphics device");
+    interop::Class<engine::Texture, Object>(lua, "Engine.Texture", "an image on the graphics device")
+        .Property("width", &engine::Texture::GetWidth, "texture.width: its width in pixels")
+        .Property("height", &engine::Texture::GetHeight, "texture.height: its height in pixels");
     interop::Class<engine::Texture2D, engine::Texture>(lua, "Engine.Texture2D", "a 2D texture");
     interop::Class<engine::Texture3D, engine::Texture>(lua, "Engine.Texture3D", "a 3D texture");
     interop::Class<engine::Mesh, Object>(lua, "Engine.Mesh", "a mesh");
-    interop::Class<engine::AudioClip, Object>(lua, "Engine.AudioClip", "a sound");
+    interop::Namespace(lua, "Engine")
+        .Enum("AudioType",
+              {{"UNKNOWN", engine::AudioType::UNKNOWN},
+               {"WAV", engine::AudioType::WAV},
+               {"OGGVORBIS", engine::AudioType::OGGVORBIS},
+               {"MPEG", engine::AudioType::MPEG}},
+              "Engine.AudioType.WAV: the encoding of a sound's bytes; UNKNOWN takes any known one");
+    interop::Class<engine::AudioClip, Object>(lua, "Engine.AudioClip", "a sound")
+        .Property("audioType", &engine::AudioClip::GetAudioType, "clip.audioType: its Engine.AudioType")
+        .Property("length", &engine::AudioClip::GetLength,
+                  "clip.length: its seconds, from a WAV header; 0 for other encodings")
+        .Property("channels", &engine::AudioClip::GetChannels,
+                  "clip.channels: its channel count, from a WAV header; 0 for other encodings")
+        .Property("frequency", &engine::AudioClip::GetFrequency,
+                  "clip.frequency: its samples per second, from a WAV header; 0 for other encodings");
     interop::Class<engine::AnimationClip, Object>(lua, "Engine.AnimationClip", "an animation");
 }
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Corvane::LuaUtil {
 
@@ -64,6 +66,38 @@ float ParseNumber(std::string_view val)
     return static_cast<float>(*value);
 }
 
+// Whether arrays and objects nest deeper than `limit`; counted without recursion, as the value may be deep.
+bool NestedDeeperThan(const nlohmann::ordered_json& value, std::size_t limit)
+{
+    // Each value with the number of containers around it.
+    std::vector<std::pair<const nlohmann::ordered_json*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [current, enclosing] = pending.back();
+        pending.pop_back();
+        if (!current->is_structured())
+            continue;
+        if (enclosing >= limit)
+            return true;
+        for (const nlohmann::ordered_json& item : *current)
+            pending.emplace_back(&item, enclosing + 1);
+    }
+    return false;
+}
+
+nlohmann::ordered_json ParseJsonCell(std::string_view val)
+{
+    nlohmann::ordered_json value;
+    try {
+        value = nlohmann::ordered_json::parse(val.begin(), val.end());
+    } catch (const nlohmann::ordered_json::exception&) {
+        ThrowBadCell("json", val);
+    }
+    if (NestedDeeperThan(value, MAX_JSON_CELL_DEPTH))
+        throw FormatException(fmt::format("The json cell \"{0}...\" is nested deeper than {1} levels.",
+                                          val.substr(0, 20), MAX_JSON_CELL_DEPTH));
+    return value;
+}
+
 } // namespace
 
 ConfigTable ParseConfigTable(std::string_view text)
@@ -112,13 +146,8 @@ nlohmann::ordered_json ProcessConfigColumnToJson(std::string_view type, std::str
         return ParseNumber(val);
     if (type == "boolean" || type == "bool")
         return val == "true" || val == "1";
-    if (type == "json") {
-        try {
-            return nlohmann::ordered_json::parse(val.begin(), val.end());
-        } catch (const nlohmann::ordered_json::exception&) {
-            ThrowBadCell("json", val);
-        }
-    }
+    if (type == "json")
+        return ParseJsonCell(val);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,12 @@ ConfigTable ParseConfigTable(std::string_view text);
 // line or the type line.
 nlohmann::ordered_json ConfigTableToJson(const ConfigTable& table);
 
+// Arrays and objects of a "json" cell nest at most this deep: the cell's value is converted to Lua recursively.
+inline constexpr std::size_t MAX_JSON_CELL_DEPTH = 100;
+
 // One cell by its type word: "int", "string", "number", "boolean"/"bool", "json"; any other word gives null.
-// Numbers are read the same whatever the locale. Throws FormatException for a cell that does not convert.
+// Numbers are read the same whatever the locale. Throws FormatException for a cell that does not convert or a
+// "json" cell nested deeper than MAX_JSON_CELL_DEPTH.
 nlohmann::ordered_json ProcessConfigColumnToJson(std::string_view type, std::string_view val);
 
 } // namespace Corvane::LuaUtil

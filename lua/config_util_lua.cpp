@@ -18,7 +18,8 @@ namespace Corvane {
 
 namespace {
 
-// JSON as Lua values: objects and arrays become tables (arrays from 1), null is cjson.null.
+// JSON as Lua values: objects and arrays become tables (arrays from 1), null is cjson.null. The recursion is
+// as deep as the value, which the table's reader bounds (LuaUtil::MAX_JSON_CELL_DEPTH).
 interop::Table JsonContainerToLua(interop::State& lua, const nlohmann::ordered_json& json);
 
 template <class K>

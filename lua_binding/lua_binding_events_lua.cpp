@@ -16,7 +16,7 @@ void RegisterLuaBindingEvents(interop::State& lua)
     using namespace LuaBindingEvent;
     using engine::PointerEventData;
 
-    interop::Class<LuaBindingEventBase, engine::Component>(lua, "Corvane.LuaBindingEvent.LuaBindingEventBase",
+    interop::Class<LuaBindingEventBase, engine::Behaviour>(lua, "Corvane.LuaBindingEvent.LuaBindingEventBase",
                                                            "the base of the components that raise events to Lua")
         .Method("AddEventListener", &LuaBindingEventBase::AddEventListener,
                 "component:AddEventListener(eventName, id): the listener id joins at the next event of this component")
@@ -83,7 +83,7 @@ void RegisterLuaBindingEvents(interop::State& lua)
         lua, "Corvane.LuaBindingEvent.LuaBindingUpwardEventReceiver", "receives events routed up the object tree")
         .Method("OnEvent", &LuaBindingUpwardEventReceiver::OnEvent,
                 "receiver:OnEvent(eventName, pointerData): raises the name with the receiver's whole list");
-    interop::Class<UpwardEventBase, engine::Component>(lua, "Corvane.LuaBindingEvent.RoutedEvent.UpwardEventBase",
+    interop::Class<UpwardEventBase, engine::Behaviour>(lua, "Corvane.LuaBindingEvent.RoutedEvent.UpwardEventBase",
                                                        "routes events to the nearest receiver above");
     interop::Class<UpwardClickEvent, UpwardEventBase>(lua, "Corvane.LuaBindingEvent.RoutedEvent.UpwardClickEvent",
                                                       "routes each pointer click as \"OnClick\"");

@@ -15,7 +15,7 @@ void RegisterLuaBinding(interop::State& lua)
                                             "the record of one declared Lua class")
         .Property("ClassMetaTable", &LuaClassCache::LuaClass::ClassMetaTable, "record.ClassMetaTable: the class table");
 
-    interop::Class<LuaBinding, engine::Component>(lua, "Corvane.LuaBinding",
+    interop::Class<LuaBinding, engine::Behaviour>(lua, "Corvane.LuaBinding",
                                                   "the component that owns an engine object's Lua instance")
         .Method("Start", &LuaBinding::Start, "binding:Start(): calls the instance's \"start\" if the class has one")
         .Method("OnRecycle", &LuaBinding::OnRecycle,
@@ -31,7 +31,7 @@ void RegisterLuaBinding(interop::State& lua)
         .Property("CachedClass", &LuaBinding::CachedClass,
                   "binding.CachedClass (read-only): the class record, or nil for a table never declared as a class");
 
-    interop::Class<LuaEnableBinding, engine::Component>(
+    interop::Class<LuaEnableBinding, engine::Behaviour>(
         lua, "Corvane.LuaEnableBinding", "forwards enabling and disabling to the instance's \"enable\" and \"disable\"");
 }
 

@@ -28,7 +28,7 @@ void RegisterLuaGlobalEvent(interop::State& lua)
         .Property("EventContent", &LuaGlobalEvent::EventContent, "event.EventContent: the text it passes");
 
     using LuaBindingEvent::AnimationEvent::EventCallbackReceiver;
-    interop::Class<EventCallbackReceiver, engine::Component>(
+    interop::Class<EventCallbackReceiver, engine::Behaviour>(
         lua, "Corvane.LuaBindingEvent.AnimationEvent.EventCallbackReceiver",
         "hands event assets raised by animation events to Lua")
         .Method("OnEvent", &EventCallbackReceiver::OnEvent,

@@ -10,6 +10,7 @@
 #include "core/start_up/host_types.h"
 #include "lua/lua_vm.h"
 #include "lua/tick_service.h"
+#include "network/http_file_request.h"
 #include "render/render_feature_service.h"
 #include "scene/scene_load_manager.h"
 
@@ -107,6 +108,7 @@ bool AppStartUp::FinishStartUp()
     // The per-frame instantiation budget, in seconds; 0 when the setting is absent.
     Corvane::Asset::AssetService::Require().AfterSceneLoaded(
         static_cast<float>(settings.GetDouble("GAME", "MaxInstantiateDuration")));
+    Corvane::Network::HttpClient::HttpFileRequest::CacheFileExpireCheck();
     const bool started = lua->StartUp();
     engine::TweenEngine::SetTweensCapacity(500, 50);
     return started;

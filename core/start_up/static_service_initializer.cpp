@@ -9,6 +9,8 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "network/network_component_types.h"
+#include "network/network_service.h"
 #include "render/render_feature_types.h"
 #include "scene/scene_component_types.h"
 
@@ -27,6 +29,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
     RegisterLuaBindingComponentTypes();
+    Network::RegisterNetworkComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
     Render::RegisterRenderFeatureTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
@@ -42,6 +45,7 @@ void StaticServiceInitializer::OnInitBeforeSceneLoad()
 void StaticServiceInitializer::OnSceneLoaded()
 {
     HostServiceManager::InitializeServiceObject();
+    HostServiceManager::Register(std::make_shared<Network::NetworkService>());
     // The routine runner takes the registry component, so it comes after the service object.
     HostServiceManager::Register(std::make_shared<Common::GlobalCoroutineRunnerService>());
     engine::Application::SetTargetFrameRate(60);

@@ -1,4 +1,4 @@
-// Textures with CPU pixels; PNG and JPEG bytes are decoded with stb_image.
+// Textures with CPU pixels; PNG bytes are decoded with stb_image.
 #include "engine/assets/texture.h"
 
 #include "engine/log.h"
@@ -6,16 +6,55 @@
 #include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
+// PNG only: the packaged JPEG decoder writes past its Huffman tables for a damaged file.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb_image.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+        std::uint32_t{bytes[3]};
+}
+
+// Why the decoder must not be given these bytes, or nothing. It allocates what the file's numbers say before it
+// reads the data: a chunk's declared length, and the picture's size from its header.
+std::optional<std::string> RefusedImage(std::span<const std::uint8_t> bytes)
+{
+    const std::span<const std::uint8_t> signature(PNG_SIGNATURE);
+    if (bytes.size() < signature.size() || !std::equal(signature.begin(), signature.end(), bytes.begin()))
+        return std::nullopt; // not a PNG: the decoder refuses it by itself
+    // Chunks up to the end one: length, type, data, checksum.
+    for (std::size_t at = signature.size(); at + 8 <= bytes.size();) {
+        const std::uint64_t length = BigEndian32(&bytes[at]);
+        if (length + 12 > bytes.size() - at)
+            return fmt::format("a chunk of {0} bytes runs past the end of the data", length);
+        if (std::equal(&bytes[at + 4], &bytes[at + 8], "IEND"))
+            break;
+        at += static_cast<std::size_t>(length) + 12;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > Texture2D::MAX_PIXELS)
+        return fmt::format("it is {0} x {1} pixels, more than {2}", width, height, Texture2D::MAX_PIXELS);
+    return std::nullopt;
+}
+
+} // namespace
 
 Texture::Texture(std::string name, int width, int height)
     : Object(std::move(name)), m_width(std::max(width, 0)), m_height(std::max(height, 0))
@@ -42,6 +81,10 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         Log::Error(fmt::format("Texture '{0}': no image data to decode.", GetName()));
+        return false;
+    }
+    if (const std::optional<std::string> refused = RefusedImage(bytes)) {
+        Log::Error(fmt::format("Texture '{0}': the image data is not decoded: {1}.", GetName(), *refused));
         return false;
     }
     int width = 0;

@@ -1,4 +1,4 @@
-// Textures with CPU pixels: Texture2D (rows from the bottom up, decoded from PNG or JPEG) and Texture3D.
+// Textures with CPU pixels: Texture2D (rows from the bottom up, decoded from PNG) and Texture3D.
 #pragma once
 
 #include "engine/object.h"
@@ -47,8 +47,12 @@ public:
     Texture2D(int width, int height);
     ~Texture2D() override;
 
-    // Decodes PNG or JPEG bytes, replacing size and pixels; the image's top row becomes the last row. False (with an
-    // error logged, the texture unchanged) for bytes that do not decode.
+    // Larger images are refused: 4096 x 4096.
+    static constexpr std::uint64_t MAX_PIXELS = 4096 * 4096;
+
+    // Decodes PNG bytes, replacing size and pixels; the image's top row becomes the last row. False (with an
+    // error logged, the texture unchanged) for bytes that do not decode, for a chunk longer than the data and for
+    // an image of more than MAX_PIXELS.
     bool LoadImage(std::span<const std::uint8_t> bytes);
 
     const std::vector<Color32>& GetPixels32() const { return m_pixels; }

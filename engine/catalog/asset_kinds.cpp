@@ -63,21 +63,17 @@ Object* LoadSpriteFile(LoadContext& context)
     if (!document.is_object())
         throw FieldError("a sprite document must be a JSON object");
     Ref<Texture2D> texture;
-    const auto textureMember = document.find("texture");
-    if (textureMember == document.end())
+    if (!document.contains("texture"))
         throw FieldError("a sprite document names its \"texture\"");
-    FieldTraits<Ref<Texture2D>>::Read(*textureMember, texture, context);
+    ReadMember(document, "texture", texture, context);
     if (!texture)
         throw FieldError("the sprite's \"texture\" is null");
     Rect rect(0.0f, 0.0f, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
     Vector2 pivot(0.5f, 0.5f);
     float pixelsPerUnit = 100.0f;
-    if (const auto it = document.find("rect"); it != document.end())
-        FieldTraits<Rect>::Read(*it, rect, context);
-    if (const auto it = document.find("pivot"); it != document.end())
-        FieldTraits<Vector2>::Read(*it, pivot, context);
-    if (const auto it = document.find("pixelsPerUnit"); it != document.end())
-        FieldTraits<float>::Read(*it, pixelsPerUnit, context);
+    ReadMember(document, "rect", rect, context);
+    ReadMember(document, "pivot", pivot, context);
+    ReadMember(document, "pixelsPerUnit", pixelsPerUnit, context);
     std::unique_ptr<Sprite> sprite = Sprite::Create(texture.Get(), rect, pivot, pixelsPerUnit);
     if (!sprite)
         throw std::runtime_error(fmt::format("The sprite '{0}' does not fit its texture.", context.Key()));
@@ -94,10 +90,8 @@ Object* LoadReflected(LoadContext& context)
         throw FieldError("the document must be a JSON object");
     auto asset = std::make_unique<T>();
     std::string name = context.Stem();
-    if (const auto it = document.find("name"); it != document.end()) {
-        FieldTraits<std::string>::Read(*it, name, context);
-        document.erase("name");
-    }
+    ReadMember(document, "name", name, context);
+    document.erase("name");
     asset->SetName(name);
     std::vector<std::string> unknown;
     FieldsOf<T>().Read(*asset, document, context, &unknown);
@@ -134,19 +128,14 @@ Object* LoadMaterialFile(LoadContext& context)
     auto material = std::make_unique<Material>();
     material->SetName(context.Stem());
     std::string shader;
-    if (const auto it = document.find("shader"); it != document.end())
-        FieldTraits<std::string>::Read(*it, shader, context);
+    ReadMember(document, "shader", shader, context);
     material->SetShaderName(shader);
-    if (const auto it = document.find("renderQueue"); it != document.end()) {
-        int queue = -1;
-        FieldTraits<int>::Read(*it, queue, context);
-        material->SetRenderQueue(queue);
-    }
-    if (const auto it = document.find("enableInstancing"); it != document.end()) {
-        bool instancing = false;
-        FieldTraits<bool>::Read(*it, instancing, context);
-        material->SetEnableInstancing(instancing);
-    }
+    int queue = material->GetRawRenderQueue();
+    ReadMember(document, "renderQueue", queue, context);
+    material->SetRenderQueue(queue);
+    bool instancing = material->GetEnableInstancing();
+    ReadMember(document, "enableInstancing", instancing, context);
+    material->SetEnableInstancing(instancing);
     Material& target = *material;
     ReadProperties<float>(document, "floats", context, [&](const std::string& n, float v) { target.SetFloat(n, v); });
     ReadProperties<int>(document, "ints", context, [&](const std::string& n, int v) { target.SetInt(n, v); });
@@ -207,10 +196,8 @@ Object* LoadVolumeFile(LoadContext& context)
         throw FieldError("a volume texture document must be a JSON object");
     int size[3] = {0, 0, 0};
     const char* names[3] = {"width", "height", "depth"};
-    for (int i = 0; i < 3; ++i) {
-        if (const auto it = document.find(names[i]); it != document.end())
-            FieldTraits<int>::Read(*it, size[i], context);
-    }
+    for (int i = 0; i < 3; ++i)
+        ReadMember(document, names[i], size[i], context);
     auto texture = std::make_unique<Texture3D>(size[0], size[1], size[2]);
     texture->SetName(context.Stem());
     return context.Own(std::move(texture));
@@ -246,8 +233,7 @@ Object* LoadDataAsset(LoadContext& context)
                                              context.Key(), typeName));
     std::unique_ptr<ScriptableObject> asset = type->Create();
     std::string name = context.Stem();
-    if (const auto it = document.find("name"); it != document.end())
-        FieldTraits<std::string>::Read(*it, name, context);
+    ReadMember(document, "name", name, context);
     asset->SetName(name);
     document.erase("type");
     document.erase("name");
@@ -264,8 +250,7 @@ const std::map<std::string, AssetKind, std::less<>>& Kinds()
         const AssetKind image{Types<Texture2D, Texture, Sprite, Object>(), &LoadImageFile};
         const AssetKind text{Types<TextAsset, Object>(), &LoadTextFile};
         const AssetKind audio{Types<AudioClip, Object>(), &LoadAudioFile};
-        for (const char* extension : {".png", ".jpg", ".jpeg"})
-            map.emplace(extension, image);
+        map.emplace(".png", image);
         for (const char* extension : {".txt", ".tsv", ".json", ".xml", ".csv", ".bytes", ".lua", ".ini"})
             map.emplace(extension, text);
         for (const char* extension : {".wav", ".ogg", ".mp3"})

@@ -232,8 +232,7 @@ Object* LoadChecked(CatalogOperation& operation)
         if (!document.is_object())
             throw FieldError("a scene document must be a JSON object");
         std::string name = context.Stem();
-        if (const auto it = document.find("name"); it != document.end())
-            FieldTraits<std::string>::Read(*it, name, context);
+        ReadMember(document, "name", name, context);
         std::vector<std::unique_ptr<GameObject>> roots;
         if (const auto it = document.find("roots"); it != document.end()) {
             DocumentReader reader(context);

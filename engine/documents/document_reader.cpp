@@ -12,19 +12,6 @@ namespace engine::detail {
 
 namespace {
 
-template <typename T>
-void ReadMember(const nlohmann::json& document, const char* name, T& out, DocumentContext& context)
-{
-    const auto found = document.find(name);
-    if (found == document.end())
-        return;
-    try {
-        FieldTraits<T>::Read(*found, out, context);
-    } catch (const FieldError& error) {
-        throw FieldError(fmt::format("\"{0}\": {1}", name, error.what()));
-    }
-}
-
 void RequireObject(const nlohmann::json& value, const char* what)
 {
     if (!value.is_object())
@@ -59,7 +46,7 @@ DocumentReader::~DocumentReader()
 
 std::unique_ptr<GameObject> DocumentReader::ReadRoot(const nlohmann::json& document, const std::string& defaultName)
 {
-    ReadObject(document, nullptr, defaultName);
+    ReadObject(document, nullptr, defaultName, 0);
     ReadPendingFields();
     return std::move(Finish().front());
 }
@@ -70,7 +57,7 @@ std::vector<std::unique_ptr<GameObject>> DocumentReader::ReadRoots(const nlohman
         detail::ThrowFieldError("an array of objects", documents);
     for (std::size_t i = 0; i < documents.size(); ++i) {
         try {
-            ReadObject(documents[i], nullptr, "GameObject");
+            ReadObject(documents[i], nullptr, "GameObject", 0);
         } catch (const FieldError& error) {
             throw FieldError(fmt::format("root {0}: {1}", i, error.what()));
         }
@@ -87,9 +74,11 @@ std::vector<std::unique_ptr<GameObject>> DocumentReader::Finish()
 }
 
 GameObject* DocumentReader::ReadObject(const nlohmann::json& document, Transform* parent,
-                                       const std::string& defaultName)
+                                       const std::string& defaultName, std::size_t depth)
 {
     RequireObject(document, "an object document");
+    if (depth >= MAX_DEPTH)
+        throw FieldError(fmt::format("the objects are nested deeper than {0} levels", MAX_DEPTH));
     std::string name = defaultName;
     ReadMember(document, "name", name, m_context);
     const auto transformDocument = document.find("transform");
@@ -130,7 +119,7 @@ GameObject* DocumentReader::ReadObject(const nlohmann::json& document, Transform
         if (!children->is_array())
             throw FieldError(fmt::format("\"{0}\": \"children\" must be an array", name));
         for (const nlohmann::json& child : *children)
-            ReadObject(child, object->GetTransform(), "GameObject");
+            ReadObject(child, object->GetTransform(), "GameObject", depth + 1);
     }
     return object;
 }

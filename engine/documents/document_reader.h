@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ namespace engine::detail {
 // Every member is optional. Objects are made outside every scene, so nothing wakes while they are read.
 class DocumentReader {
 public:
+    // Objects nested deeper fail the document: reading is recursive, and no stack takes any depth.
+    static constexpr std::size_t MAX_DEPTH = 512;
+
     explicit DocumentReader(DocumentContext& context) : m_context(context) {}
     DocumentReader(const DocumentReader&) = delete;
     DocumentReader& operator=(const DocumentReader&) = delete;
@@ -40,7 +44,8 @@ private:
         const nlohmann::json* document;
     };
 
-    GameObject* ReadObject(const nlohmann::json& document, Transform* parent, const std::string& defaultName);
+    GameObject* ReadObject(const nlohmann::json& document, Transform* parent, const std::string& defaultName,
+                           std::size_t depth);
     void ReadTransform(const nlohmann::json& document, Transform& transform);
     void ReadComponents(const nlohmann::json& components, GameObject& object);
     // Second pass, once every id of the document is known.

@@ -7,11 +7,52 @@ namespace engine {
 
 namespace detail {
 
+namespace {
+
+constexpr std::size_t MESSAGE_VALUE_LENGTH = 60;
+
+void WriteStringPrefix(std::string_view text, std::string& out)
+{
+    // Cut before it is quoted; a sequence cut in two is written as a replacement character.
+    const nlohmann::json cut = std::string(text.substr(0, MESSAGE_VALUE_LENGTH));
+    out += cut.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The value as compact JSON text, given up once `out` is longer than the message takes. Each level of nesting
+// writes a bracket before it descends, so the recursion is never deeper than that length, however deep the value.
+void WritePrefix(const nlohmann::json& value, std::string& out)
+{
+    if (out.size() > MESSAGE_VALUE_LENGTH)
+        return;
+    if (value.is_string()) {
+        WriteStringPrefix(value.get_ref<const std::string&>(), out);
+    } else if (value.is_structured()) {
+        out += value.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= MESSAGE_VALUE_LENGTH; ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            if (value.is_object()) {
+                WriteStringPrefix(it.key(), out);
+                out += ':';
+            }
+            WritePrefix(it.value(), out);
+        }
+        out += value.is_array() ? ']' : '}';
+    } else {
+        out += value.dump();
+    }
+}
+
+} // namespace
+
 void ThrowFieldError(std::string_view expected, const nlohmann::json& value)
 {
-    std::string found = value.dump();
-    if (found.size() > 60)
-        found = found.substr(0, 57) + "...";
+    std::string found;
+    WritePrefix(value, found);
+    if (found.size() > MESSAGE_VALUE_LENGTH)
+        found = found.substr(0, MESSAGE_VALUE_LENGTH - 3) + "...";
     throw FieldError("expected " + std::string(expected) + ", found " + found);
 }
 
@@ -26,7 +67,7 @@ void ReadNumbers(const nlohmann::json& value, std::size_t min, std::array<float,
     if (!value.is_array() || value.size() < min || value.size() > N)
         detail::ThrowFieldError(expected, value);
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number())
+        if (!detail::NumberFits<float>(value[i]))
             detail::ThrowFieldError(expected, value);
         out[i] = value[i].get<float>();
     }

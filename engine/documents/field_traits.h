@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,10 +64,35 @@ struct FieldTraits;
 
 namespace detail {
 
-// Throws FieldError("expected <expected>, found <value>").
+// Throws FieldError("expected <expected>, found <value>"), the value cut to its first few characters.
 [[noreturn]] void ThrowFieldError(std::string_view expected, const nlohmann::json& value);
 
+// The integral value of a JSON float when T holds it. The range is checked in doubles before the cast, since casting
+// a double that T cannot hold is undefined.
+template <typename T>
+std::optional<T> IntegralFloat(double v)
+{
+    // Exactly 2^digits: the upper bound of T, one past its maximum.
+    constexpr double upper = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+    constexpr double lower = static_cast<double>(std::numeric_limits<T>::min());
+    if (!(v >= lower && v < upper) || std::trunc(v) != v)
+        return std::nullopt;
+    return static_cast<T>(v);
+}
+
+// A JSON number that T holds: converting a float beyond T's range would be undefined.
+template <std::floating_point T>
+bool NumberFits(const nlohmann::json& value)
+{
+    constexpr double largest = static_cast<double>(std::numeric_limits<T>::max());
+    return value.is_number() && (!value.is_number_float() || std::abs(value.get<double>()) <= largest);
+}
+
 } // namespace detail
+
+// Reads the member `name` of a JSON object into `out` when the object has it; a FieldError names the member.
+template <typename T>
+void ReadMember(const nlohmann::json& document, std::string_view name, T& out, DocumentContext& context);
 
 // Copies a field value for a clone and re-points it, through the traits when they say how.
 template <typename T>
@@ -100,28 +127,25 @@ template <typename T>
 struct FieldTraits<T> {
     static void Read(const nlohmann::json& value, T& out, DocumentContext&)
     {
-        if (value.is_number_integer()) {
-            if (value.is_number_unsigned()) {
-                const auto v = value.get<std::uint64_t>();
-                if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                    detail::ThrowFieldError("an integer in range", value);
-                out = static_cast<T>(v);
-                return;
-            }
+        if (value.is_number_unsigned()) {
+            const auto v = value.get<std::uint64_t>();
+            if (!std::in_range<T>(v))
+                detail::ThrowFieldError("an integer in range", value);
+            out = static_cast<T>(v);
+        } else if (value.is_number_integer()) {
             const auto v = value.get<std::int64_t>();
             if (!std::in_range<T>(v))
                 detail::ThrowFieldError("an integer in range", value);
             out = static_cast<T>(v);
-            return;
-        }
-        if (value.is_number_float()) {
+        } else if (value.is_number_float()) {
             const double v = value.get<double>();
-            if (v == static_cast<double>(static_cast<std::int64_t>(v)) && std::in_range<T>(static_cast<std::int64_t>(v))) {
-                out = static_cast<T>(v);
-                return;
-            }
+            const std::optional<T> integral = detail::IntegralFloat<T>(v);
+            if (!integral)
+                detail::ThrowFieldError(std::trunc(v) == v ? "an integer in range" : "an integer", value);
+            out = *integral;
+        } else {
+            detail::ThrowFieldError("an integer", value);
         }
-        detail::ThrowFieldError("an integer", value);
     }
 };
 
@@ -131,6 +155,8 @@ struct FieldTraits<T> {
     {
         if (!value.is_number())
             detail::ThrowFieldError("a number", value);
+        if (!detail::NumberFits<T>(value))
+            detail::ThrowFieldError("a number in range", value);
         out = value.get<T>();
     }
 };
@@ -273,5 +299,18 @@ struct FieldTraits<std::vector<T>> {
             RemapFieldValue(item, remap);
     }
 };
+
+template <typename T>
+void ReadMember(const nlohmann::json& document, std::string_view name, T& out, DocumentContext& context)
+{
+    const auto found = document.find(name);
+    if (found == document.end())
+        return;
+    try {
+        FieldTraits<T>::Read(*found, out, context);
+    } catch (const FieldError& error) {
+        throw FieldError("\"" + std::string(name) + "\": " + error.what());
+    }
+}
 
 } // namespace engine

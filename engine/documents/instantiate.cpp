@@ -55,7 +55,7 @@ void CopyLocalPose(const Transform& from, Transform& to)
     to.SetLocalScale(from.GetLocalScale());
 }
 
-// The clone of `original` under `parent` (detached when null), without waking anything.
+// The clone of `original` under `parent` (detached when null), without its children and without waking anything.
 GameObject* CloneObject(const GameObject& original, Transform* parent, std::unique_ptr<GameObject>& detachedRoot,
                         CloneMap& map, std::vector<ClonedComponent>& components)
 {
@@ -91,14 +91,31 @@ GameObject* CloneObject(const GameObject& original, Transform* parent, std::uniq
         map.Add(component, copy);
         components.push_back({component, copy, type});
     }
-    for (std::size_t i = 0; i < originalTransform.GetChildCount(); ++i) {
-        const Transform* child = originalTransform.GetChild(i);
-        if (child && !child->IsDestroyed()) {
-            std::unique_ptr<GameObject> unused;
-            CloneObject(*child->GetGameObject(), clone->GetTransform(), unused, map, components);
+    return clone;
+}
+
+// Clones the hierarchy depth first in child order, without recursion: it may be tens of thousands deep.
+std::unique_ptr<GameObject> CloneHierarchy(const GameObject& original, CloneMap& map,
+                                           std::vector<ClonedComponent>& components)
+{
+    std::unique_ptr<GameObject> root;
+    struct Pending {
+        const GameObject* original;
+        Transform* cloneParent;
+    };
+    std::vector<Pending> pending{{&original, nullptr}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        GameObject* clone = CloneObject(*next.original, next.cloneParent, root, map, components);
+        const Transform& transform = *next.original->GetTransform();
+        for (std::size_t i = transform.GetChildCount(); i-- > 0;) {
+            const Transform* child = transform.GetChild(i);
+            if (child && !child->IsDestroyed())
+                pending.push_back({child->GetGameObject(), clone->GetTransform()});
         }
     }
-    return clone;
+    return root;
 }
 
 // Builds the whole clone outside every scene, so its objects wake only once it is complete and placed.
@@ -106,8 +123,7 @@ std::unique_ptr<GameObject> BuildClone(const GameObject& original)
 {
     CloneMap map;
     std::vector<ClonedComponent> components;
-    std::unique_ptr<GameObject> root;
-    CloneObject(original, nullptr, root, map, components);
+    std::unique_ptr<GameObject> root = CloneHierarchy(original, map, components);
     for (const ClonedComponent& component : components) {
         if (const std::optional<bool> enabled = component.type->GetEnabled(*component.original))
             component.type->SetEnabled(*component.clone, *enabled);

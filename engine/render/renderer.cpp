@@ -71,4 +71,14 @@ Bounds TransformBounds(const Matrix4x4& matrix, const Bounds& local)
     return bounds;
 }
 
+Material* Renderer::GetMaterial()
+{
+    Material* shared = GetSharedMaterial();
+    if (m_ownMaterial && shared == m_ownMaterial.get())
+        return shared;
+    m_ownMaterial = shared ? std::make_unique<Material>(*shared) : std::make_unique<Material>();
+    SetSharedMaterial(m_ownMaterial.get());
+    return m_ownMaterial.get();
+}
+
 } // namespace engine

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <memory>
+
 namespace engine {
 
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
@@ -22,6 +24,10 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     // Enabled, and its object active in the hierarchy.
     bool IsVisibleToCameras() const;
+    // The renderer's own material: on first use a copy of the first shared one (a new default material when there is
+    // none), which then becomes the first shared one too, so other renderers sharing the original are untouched. The
+    // renderer owns the copy. Once another shared material is set, the next call copies that one instead.
+    Material* GetMaterial();
 
     // The first of the shared materials (null when there is none); setting it replaces the first.
     Material* GetSharedMaterial() const;
@@ -62,6 +68,7 @@ private:
     std::uint32_t m_renderingLayerMask = 1;
     int m_sortingLayer = 0;
     bool m_motionVectors = false;
+    std::unique_ptr<Material> m_ownMaterial;
 };
 
 // A box that holds `local` after `matrix` has placed it: the box around its eight transformed corners.

@@ -64,7 +64,7 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
     const fs::path persistent = m_root / "persistent";
 
     const RunResult run =
-        Run({"play", StagedSample().string(), "--frames", "120", "--persistent", persistent.string()});
+        Run({"play", StagedSample().string(), "--frames", "120", "--fast", "--persistent", persistent.string()});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "[Warning] Engine: ")) << run.out;
@@ -87,7 +87,7 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
 TEST_F(CorvaneCommandTest, TheSampleQuitsItselfKeepsItsSaveAndTakesAHotFix)
 {
     const fs::path persistent = m_root / "persistent";
-    const std::vector<std::string> play{"play", StagedSample().string(), "--persistent", persistent.string()};
+    const std::vector<std::string> play{"play", StagedSample().string(), "--fast", "--persistent", persistent.string()};
 
     const RunResult first = Run(play);
     EXPECT_EQ(first.exitCode, 0) << first.err;

@@ -65,7 +65,7 @@ TEST(PlayArgumentsTest, RefusedCommandLinesSayWhy)
         {{"game", "--dt", "inf"}, "--dt needs a number"},
         {{"game", "--dt", "1,5"}, "--dt needs a number"},
         {{"game", "--persistent", ""}, "--persistent needs a folder"},
-        {{"game", "--fast"}, "unknown option --fast"},
+        {{"game", "--slow"}, "unknown option --slow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -381,6 +381,9 @@ TEST_F(AssetComponentsLuaTest, AComponentAddedByNameIsTheHostsOwn)
     EXPECT_TRUE(Lua().Get<bool>("same"));
     EXPECT_TRUE(Eval<bool>("local effect = Engine.GameObject.Create('Other'):AddComponent(Corvane.Asset.AutoRecycle)\n"
                            "return effect.DestroyDuration == 1"));
+    // A behaviour of the asset layer is switched off from Lua like the engine's own.
+    EXPECT_TRUE(Eval<bool>("local effect = Engine.GameObject.Create('Off'):AddComponent('AutoRecycle')\n"
+                           "effect.enabled = false return effect.enabled == false"));
 }
 
 TEST_F(AssetLuaTest, AMissingAssetGivesAFailedReferenceWithNothingInIt)

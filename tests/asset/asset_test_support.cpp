@@ -8,8 +8,6 @@
 #include "engine/thread_pool.h"
 
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 
 namespace CorvaneTest {
 
@@ -47,16 +45,7 @@ void AssetWorld::SettleReads()
 
 std::int64_t AssetWorld::Stat(Corvane::Common::StatService::StatName name)
 {
-    std::string lines;
-    Corvane::Common::StatService::Get()->Output(lines);
-    const std::string label =
-        std::string(Corvane::Common::StatService::STAT_DESCRIPTIONS[static_cast<std::size_t>(name)]) + " : ";
-    std::istringstream in(lines);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(label, 0) == 0)
-            return std::stoll(line.substr(label.size()));
-    }
-    throw std::runtime_error("no statistics line " + label);
+    return Corvane::Common::StatService::Get()->Value(name);
 }
 
 } // namespace CorvaneTest

@@ -1,11 +1,14 @@
-// The file loader: the persistent copy's precedence, refused paths, and asynchronous reads that call back on the
-// main thread.
+// The file loader: the persistent copy's precedence, refused paths, asynchronous reads that call back on the main
+// thread, and the Android path over HTTP.
 #include "tests/asset/asset_test_support.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/real_time_frames.h"
 
 #include "asset/file_loader.h"
 
 #include "core/errors.h"
 
+#include "engine/application.h"
 #include "engine/log.h"
 #include "engine/thread_pool.h"
 
@@ -38,16 +41,22 @@ protected:
         folders.shipped.Write("Config/Shipped.ini", "shipped only");
     }
 
-    // The bytes the asynchronous read handed over, once it has.
+    // The bytes the asynchronous read handed over, once it has (and a few frames more, for a second call).
     std::optional<FileBytes> ReadAsync(const std::string& path, int* calls = nullptr, bool* onMainThread = nullptr)
     {
         std::optional<FileBytes> result;
+        bool called = false;
         FileLoader::LoadFileAsync(path, [&, calls, onMainThread](std::optional<FileBytes> bytes) {
             result = std::move(bytes);
+            called = true;
             if (calls != nullptr)
                 ++*calls;
             if (onMainThread != nullptr)
                 *onMainThread = engine::Log::IsMainThread();
+        });
+        StepUntil([&] {
+            engine::ThreadPool::Drain();
+            return called;
         });
         SettleReads();
         return result;
@@ -153,6 +162,70 @@ TEST_F(FileLoaderTest, AFolderIsNoFileForAnyOperation)
         EXPECT_EQ(m_log.Count(engine::LogType::Error, "File not exist : " + folders.shipped.Join(path) + "."), 1) << path;
     }
     EXPECT_EQ(m_log.Count(engine::LogType::Exception), 0);
+}
+
+// On Android shipped files are read by HTTP GET: a loopback server serving the shipped folder stands for the package.
+class FileLoaderHttpTest : public FileLoaderTest {
+protected:
+    FileLoaderHttpTest()
+    {
+        folders.shipped.Write("Config/Shipped.ini", "shipped over http");
+        // The shipped folder is the server's root.
+        server.ServeFolder(folders.shipped.Path());
+        engine::Application::SetPlatform(engine::Platform::Android);
+        engine::Application::SetStreamingAssetsPath(server.Url(""));
+    }
+
+    ~FileLoaderHttpTest() override { engine::Application::SetPlatform(engine::Platform::Linux); }
+
+    LoopbackHttpServer server;
+};
+
+TEST_F(FileLoaderHttpTest, ABlockingReadGetsTheShippedCopyOverHttp)
+{
+    EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Shipped.ini", false)), "shipped over http");
+    EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", false)), "shipped");
+    EXPECT_EQ(ReadAll(*FileLoader::LoadFileSync("Config/Both.ini", true)), "persistent");
+    EXPECT_EQ(server.Hits("/Config/Shipped.ini"), 1);
+    EXPECT_EQ(server.Hits("/Config/Both.ini"), 1);
+}
+
+TEST_F(FileLoaderHttpTest, AFailedBlockingReadIsTheMissingFileError)
+{
+    try {
+        FileLoader::LoadFileSync("Config/None.ini", false);
+        ADD_FAILURE() << "no error";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::no_such_file_or_directory));
+        EXPECT_NE(std::string(error.what()).find("Load asset error " + server.Url("/Config/None.ini") +
+                                                 ", ProtocolError"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(FileLoaderHttpTest, AnAsynchronousReadGetsTheShippedCopyInALaterFrame)
+{
+    int calls = 0;
+    bool onMainThread = false;
+
+    EXPECT_EQ(Text(ReadAsync("Config/Shipped.ini", &calls, &onMainThread)), "shipped over http");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(Text(ReadAsync("Config/Both.ini")), "persistent");
+    EXPECT_EQ(server.Hits("/Config/Both.ini"), 0);
+}
+
+TEST_F(FileLoaderHttpTest, AFailedAsynchronousReadLogsAndHandsOverNull)
+{
+    int calls = 0;
+
+    EXPECT_EQ(Text(ReadAsync("Config/None.ini", &calls)), "<null>");
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(m_log.Count(engine::LogType::Error,
+                          "Load asset error " + server.Url("/Config/None.ini") + ", ProtocolError"),
+              1);
 }
 
 } // namespace

@@ -107,6 +107,24 @@ TEST_F(PoolTest, ADefaultPoolCachesOneInstanceAndHandsItOutAgain)
     EXPECT_EQ(pooled->Asset()->GetRefCount(), 2);
 }
 
+TEST_F(PoolTest, AnyMaxCountTakesNoMemoryUpFrontAndThePoolGrowsAsInstancesComeBack)
+{
+    folders.shipped.WriteTemplate("Assets/Res/Huge.template",
+                                  R"([{"type": "PoolCacheGO", "fields": {"maxCount": 2147483647}}])");
+    auto huge = Assets().LoadGameObject("Huge.template");
+    auto entry = EntryOf(huge);
+    ASSERT_TRUE(entry->Pool());
+    EXPECT_EQ(entry->Pool()->MaxSize(), 2147483647);
+    std::vector<engine::GameObject*> instances;
+    for (int i = 0; i < 3; ++i)
+        instances.push_back(huge->Instantiate(nullptr, false));
+    for (engine::GameObject* instance : instances)
+        AssetService::Recycle(instance);
+    EXPECT_EQ(Stat(StatName::IN_POOL_GO), 3);
+    for (engine::GameObject* instance : instances)
+        EXPECT_FALSE(instance->IsDestroyed());
+}
+
 TEST_F(PoolTest, APooledInstanceWithoutAParentJoinsTheActiveSceneLikeAFreshOne)
 {
     auto pooled = Assets().LoadGameObject("Pooled.template");

@@ -53,12 +53,18 @@ TEST(GameInfoTest, LoadRefusesWhatIsNoGameDescriptionNamingTheFault)
         const char* content; // null: no file
         const char* expected;
     };
+    // The parser takes any depth without recursion; the value is only looked at, never copied or printed.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string deepMember = R"({"company": )" + deep + R"(, "product": "Rockets", "identifier": "i",
+                                      "version": "1", "firstScene": "Main"})";
     const std::vector<Case> cases = {
         {"missing file", nullptr, "cannot be opened"},
         {"not JSON", "{company: Acme", "game.json: line 1, column 2: the game description is not JSON: "},
         {"not JSON on a later line", "{\n  \"company\": \"Acme\",\n  \"product\" \"Rockets\"\n}",
          "game.json: line 3, column 21: the game description is not JSON: "},
         {"cut short", "{\"company\": \"Acme\", ", "line 1, column 21: the game description is not JSON"},
+        {"nested 200,000 deep", deep.c_str(), "not a JSON object"},
+        {"a member nested 200,000 deep", deepMember.c_str(), "\"company\""},
         {"an array", "[1, 2]", "not a JSON object"},
         {"missing member", R"({"company": "Acme", "product": "Rockets", "identifier": "i", "version": "1"})",
          "\"firstScene\""},

@@ -90,14 +90,66 @@ TEST_F(AssetKindsTest, TextureBlocksAreWrittenFromTheirLowerLeftCornerAndChecked
 
 TEST_F(AssetKindsTest, UndecodableBytesLeaveTheTextureUnchanged)
 {
-    engine::Texture2D texture(2, 2);
-    texture.SetPixel32(1, 1, RED);
-    LogCapture log;
-    const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5};
-    EXPECT_FALSE(texture.LoadImage(junk));
-    EXPECT_EQ(texture.GetWidth(), 2);
-    EXPECT_EQ(texture.GetPixel32(1, 1), RED);
-    EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {1, 2, 3, 4, 5},
+        // A JPEG whose Huffman table counts more than 256 codes, which the packaged decoder writes past its table.
+        // Images are PNG only.
+        {0xff, 0xd8, 0xff, 0xc4, 0xff, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xd8, 0xff,
+         0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xc4, 0xff, 0xff},
+    };
+    for (const std::vector<std::uint8_t>& bytes : cases) {
+        engine::Texture2D texture(2, 2);
+        texture.SetPixel32(1, 1, RED);
+        LogCapture log;
+        EXPECT_FALSE(texture.LoadImage(bytes));
+        EXPECT_EQ(texture.GetWidth(), 2);
+        EXPECT_EQ(texture.GetPixel32(1, 1), RED);
+        EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
+    }
+}
+
+TEST_F(AssetKindsTest, AnImageWhoseNumbersAskForMoreThanItHoldsIsRefusedBeforeItIsDecoded)
+{
+    const std::string file = folder.Read("Assets/Res/UI/tex.png");
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                           static_cast<char>(value)};
+    };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string reason;
+    };
+    std::string longChunk = file;
+    longChunk.replace(file.find("IDAT") - 4, 4, bigEndian(0x7ffffff0));
+    std::string hugePicture = file;
+    hugePicture.replace(file.find("IHDR") + 4, 8, bigEndian(8000) + bigEndian(8000));
+    const std::vector<Case> cases = {
+        {"a data chunk longer than the file", longChunk, "a chunk of 2147483632 bytes runs past the end of the data"},
+        {"a picture of 8000 x 8000", hugePicture, "it is 8000 x 8000 pixels, more than 16777216"},
+    };
+    for (const Case& c : cases) {
+        engine::Texture2D texture(2, 2);
+        LogCapture log;
+        EXPECT_FALSE(texture.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())))
+            << c.name;
+        EXPECT_EQ(texture.GetWidth(), 2) << c.name;
+        ASSERT_EQ(log.Messages(engine::LogType::Error).size(), 1u) << c.name;
+        EXPECT_NE(log.Messages(engine::LogType::Error)[0].find(c.reason), std::string::npos)
+            << log.Messages(engine::LogType::Error)[0];
+    }
+    // An empty data chunk first decodes as well (the decoder copies nothing into a null buffer there, which the
+    // sanitizer builds excuse by name in fuzz/ubsan.supp).
+    std::string emptyFirst = file;
+    emptyFirst.insert(file.find("IDAT") - 4, bigEndian(0) + "IDAT" + bigEndian(0));
+    engine::Texture2D decoded(1, 1);
+    EXPECT_TRUE(decoded.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(emptyFirst.data()), emptyFirst.size())));
+    EXPECT_EQ(decoded.GetPixel32(3, 1), engine::Color32(0, 255, 0, 255));
+    // Bytes after the end chunk are not looked at.
+    const std::string trailing = file + bigEndian(0x7ffffff0) + "IDAT";
+    engine::Texture2D texture(1, 1);
+    EXPECT_TRUE(texture.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(trailing.data()), trailing.size())));
+    EXPECT_EQ(texture.GetWidth(), 4);
 }
 
 TEST_F(AssetKindsTest, SpriteDocumentsNameATextureAndARectangleAndKeepTheTextureLoaded)
@@ -238,6 +290,35 @@ TEST_F(AssetKindsTest, AFieldOfTheWrongTypeFailsTheLoadNamingTheField)
     EXPECT_NE(handle.Error().find("vertexCount"), std::string::npos);
     EXPECT_NE(handle.Error().find("Assets/Res/bad.mesh"), std::string::npos);
     handle.Release();
+}
+
+TEST_F(AssetKindsTest, ANumberOutOfItsFieldsRangeFailsTheLoadNamingTheKeyAndTheField)
+{
+    struct Case {
+        std::string key;
+        std::string document;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Assets/Res/queue.mat", R"({"shader": "UI/Gray", "renderQueue": 1e300})", "\"renderQueue\": expected an integer in range"},
+        {"Assets/Res/int.mat", R"({"ints": {"_Count": -3e10}})", "\"ints\".\"_Count\": expected an integer in range"},
+        {"Assets/Res/float.mat", R"({"floats": {"_Glow": 1e300}})", "\"floats\".\"_Glow\": expected a number in range"},
+        {"Assets/Res/wide.tex3d", R"({"width": 7E77, "height": 4, "depth": 4})", "\"width\": expected an integer in range"},
+        {"Assets/Res/deep.tex3d", R"({"depth": 2147483648})", "\"depth\": expected an integer in range"},
+        {"Assets/Res/UI/ppu.sprite", R"({"texture": {"key": "Assets/Res/UI/tex.png"}, "pixelsPerUnit": 1e300})",
+         "\"pixelsPerUnit\": expected a number in range"},
+        {"Assets/Res/UI/rect.sprite", R"({"texture": {"key": "Assets/Res/UI/tex.png"}, "rect": [0, 0, 1e39, 1]})",
+         "\"rect\": expected [x, y, width, height]"},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.key, c.document);
+        LogCapture log;
+        CatalogHandle handle = LoadNow<engine::Object>(c.key);
+        EXPECT_EQ(handle.Status(), CatalogStatus::Failed) << c.key;
+        EXPECT_NE(handle.Error().find(c.key), std::string::npos) << handle.Error();
+        EXPECT_NE(handle.Error().find(c.error), std::string::npos) << handle.Error();
+        handle.Release();
+    }
 }
 
 } // namespace

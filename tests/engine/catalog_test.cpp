@@ -259,6 +259,13 @@ TEST_F(CatalogTest, AMalformedManifestIsLoggedAndIgnored)
     folder.Write("Assets/catalog.json", R"({"g": "../outside.txt"})");
     Catalog::Open(folder.Path().string());
     EXPECT_EQ(Catalog::KeyForGuid("g"), std::nullopt);
+
+    // Nested deeper than any stack would take, were the manifest read recursively.
+    log.Clear();
+    folder.Write("Assets/catalog.json", R"({"g": )" + std::string(200000, '[') + std::string(200000, ']') + "}");
+    Catalog::Open(folder.Path().string());
+    EXPECT_EQ(Catalog::KeyForGuid("g"), std::nullopt);
+    EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
 }
 
 struct FailureCase {

@@ -5,6 +5,7 @@
 
 #include "engine/catalog/catalog.h"
 #include "engine/catalog/catalog_guid_reference.h"
+#include "engine/documents/document_reader.h"
 #include "engine/documents/instantiate.h"
 #include "engine/assets/sprite.h"
 #include "engine/documents/type_registry.h"
@@ -238,6 +239,20 @@ struct BadDocument {
 
 void PrintTo(const BadDocument& value, std::ostream* out) { *out << value.name; }
 
+// `depth` objects, each the only child of the one before.
+std::string NestedChildren(std::size_t depth)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += R"({"children": [)";
+    text += "{}";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "]}";
+    return text;
+}
+
+std::string DeepArray(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 
 class BadTemplateTest : public ::testing::TestWithParam<BadDocument> {};
 
@@ -267,7 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"WrongValue", R"({"components": [{"type": "Linker", "fields": {"label": 5}}]})", "label"},
                       BadDocument{"MissingAsset", R"({"components": [{"type": "Linker", "fields": {"icon": {"key": "Assets/none.png"}}}]})", "Assets/none.png"},
                       BadDocument{"SelfReference", R"({"components": [{"type": "Linker", "fields": {"self": {"key": "Assets/Res/Bad.template"}}}]})", "Bad.template"},
-                      BadDocument{"WrongKind", R"({"components": [{"type": "Linker", "fields": {"image": {"ref": 7}}}], "children": [{"id": 7}]})", "image"}),
+                      BadDocument{"WrongKind", R"({"components": [{"type": "Linker", "fields": {"image": {"ref": 7}}}], "children": [{"id": 7}]})", "image"},
+                      BadDocument{"LayerOutOfRange", R"({"layer": 1e300})", "\"layer\": expected an integer in range"},
+                      BadDocument{"IntFieldOutOfRange", R"({"components": [{"type": "Linker", "fields": {"numbers": [1, 3e9]}}]})", "\"numbers\": element 1: expected an integer in range"},
+                      BadDocument{"NestedTooDeep", NestedChildren(5000), "nested deeper than 512 levels"},
+                      BadDocument{"DeepValueForAString", R"({"components": [{"type": "Linker", "fields": {"label": )" + DeepArray(100000) + "}}]}", "\"label\": expected a string"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TemplateDocumentTest, UnregisteredComponentsAndUnknownFieldsAreLeftOutWithAWarning)
@@ -339,6 +358,35 @@ TEST(SceneLoadTest, AMissingSceneFailsAndLeavesTheLoadedScenesAlone)
     EXPECT_EQ(handle.Status(), CatalogStatus::Failed);
     EXPECT_FALSE(old->IsDestroyed());
     EXPECT_FALSE(log.Messages(engine::LogType::Error).empty());
+    handle.Release();
+}
+
+TEST(SceneLoadTest, RootsNestedTooDeepFailTheSceneAndLeaveTheLoadedScenesAlone)
+{
+    GameFolder folder;
+    folder.Write("Assets/Scenes/Deep.scene", R"({"roots": [{}, )" + NestedChildren(20000) + "]}");
+    GameObject* old = GameObject::Create("Old");
+    CatalogHandle handle = Catalog::LoadSceneAsync("Assets/Scenes/Deep.scene");
+    handle.WaitForCompletion();
+    EXPECT_EQ(handle.Status(), CatalogStatus::Failed);
+    EXPECT_NE(handle.Error().find("root 1: the objects are nested deeper than 512 levels"), std::string::npos)
+        << handle.Error();
+    EXPECT_FALSE(old->IsDestroyed());
+    handle.Release();
+}
+
+TEST(TemplateDocumentTest, ObjectsNestedAsDeepAsAllowedLoad)
+{
+    GameFolder folder;
+    folder.Write("Assets/Res/Deep.template", NestedChildren(engine::detail::DocumentReader::MAX_DEPTH - 1));
+    CatalogHandle handle = Catalog::LoadAssetAsync<GameObject>("Assets/Res/Deep.template");
+    handle.WaitForCompletion();
+    ASSERT_EQ(handle.Status(), CatalogStatus::Succeeded) << handle.Error();
+    std::size_t depth = 1;
+    for (const engine::Transform* t = handle.Result<GameObject>()->GetTransform(); t->GetChildCount() > 0;
+         t = t->GetChild(0))
+        ++depth;
+    EXPECT_EQ(depth, engine::detail::DocumentReader::MAX_DEPTH);
     handle.Release();
 }
 

@@ -1,4 +1,6 @@
 // Transforms: world placement through parents, re-parenting, sibling order and lookups by name.
+#include "engine/documents/instantiate.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -126,4 +132,74 @@ TEST(Transform, RootOrderInTheScene)
     second->GetTransform()->SetAsFirstSibling();
     EXPECT_EQ(second->GetTransform()->GetSiblingIndex(), 0u);
     EXPECT_EQ(first->GetTransform()->GetSiblingIndex(), 1u);
+}
+
+TEST(Transform, WorldPlacementFollowsEveryChangeAboveIt)
+{
+    Transform* root = GameObject::Create("root")->GetTransform();
+    Transform* middle = GameObject::Create("middle", root)->GetTransform();
+    Transform* leaf = GameObject::Create("leaf", middle)->GetTransform();
+    Transform* other = GameObject::Create("other")->GetTransform();
+    middle->SetLocalPosition({1, 0, 0});
+    leaf->SetLocalPosition({1, 0, 0});
+    other->SetLocalPosition({0, 10, 0});
+    ASSERT_TRUE(Near(leaf->GetPosition(), {2, 0, 0}));
+
+    const std::vector<std::pair<std::function<void()>, Vector3>> steps = {
+        {[&] { root->SetLocalPosition({5, 0, 0}); }, {7, 0, 0}},
+        {[&] { middle->SetLocalRotation(Quaternion::Euler(0, 0, 90)); }, {6, 1, 0}},
+        {[&] { root->SetLocalScale({2, 2, 2}); }, {7, 2, 0}},
+        {[&] { middle->SetParent(other, false); }, {1, 11, 0}},
+        {[&] { other->SetPosition({0, 0, 0}); }, {1, 1, 0}},
+        {[&] { middle->SetParent(nullptr, true); }, {1, 1, 0}},
+        {[&] { middle->SetLocalEulerAngles({0, 0, 0}); }, {2, 0, 0}},
+        {[&] { leaf->SetPosition({0, 3, 0}); }, {0, 3, 0}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        EXPECT_TRUE(Near(leaf->GetPosition(), steps[i].second)) << "step " << i;
+        EXPECT_TRUE(Near(leaf->GetLocalToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), steps[i].second)) << "step " << i;
+    }
+    EXPECT_TRUE(Near(leaf->GetLossyScale(), {1, 1, 1}));
+}
+
+TEST(Transform, AHierarchyTensOfThousandsDeepIsPlacedWalkedClonedAndDestroyedWithoutRecursion)
+{
+    constexpr int DEPTH = 50000;
+    enginetest::Journal journal;
+    GameObject* root = GameObject::Create("root");
+    GameObject* leaf = root;
+    for (int i = 1; i < DEPTH; ++i) {
+        GameObject* next = GameObject::Create("level");
+        next->GetTransform()->SetLocalPosition({1, 0, 0});
+        next->GetTransform()->SetParent(leaf->GetTransform(), false);
+        leaf = next;
+    }
+    leaf->AddComponent<enginetest::Recorder>(journal, "leaf");
+
+    EXPECT_EQ(leaf->GetTransform()->GetPosition(), Vector3(DEPTH - 1, 0, 0));
+    root->GetTransform()->SetLocalPosition({0, 2, 0});
+    EXPECT_EQ(leaf->GetTransform()->GetPosition(), Vector3(DEPTH - 1, 2, 0));
+    EXPECT_EQ(leaf->GetTransform()->GetLossyScale(), Vector3::One());
+    EXPECT_EQ(leaf->GetTransform()->GetRoot(), root->GetTransform());
+
+    EXPECT_EQ(root->GetComponentInChildren<enginetest::Recorder>(), leaf->GetComponent<enginetest::Recorder>());
+    EXPECT_EQ(root->GetComponentsInChildren<Transform>().size(), static_cast<std::size_t>(DEPTH));
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->IsActiveInHierarchy());
+    root->SetActive(true);
+    EXPECT_EQ(journal, (enginetest::Journal{"leaf.Awake", "leaf.OnEnable", "leaf.OnDisable", "leaf.OnEnable"}));
+
+    CorvaneTest::LogCapture log; // the recorder is not a registered type, so the clone has none
+    Ref<GameObject> clone(Instantiate(*root, nullptr, false));
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->GetComponentsInChildren<Transform>().size(), static_cast<std::size_t>(DEPTH));
+
+    Ref<GameObject> leafRef(leaf);
+    Object::Destroy(root);
+    Object::DestroyImmediate(clone.Get());
+    EXPECT_FALSE(leafRef);
+    EXPECT_FALSE(clone);
+    Engine::Step(0.1f);
+    EXPECT_EQ(journal.back(), "leaf.OnDestroy");
 }

@@ -66,6 +66,30 @@ TEST(RenderStandInTest, TrailsAndRenderersKeepTheirSettings)
     EXPECT_EQ(renderer->GetSprite(), nullptr);
 }
 
+TEST(RenderStandInTest, ARenderersOwnMaterialIsACopyThatLeavesTheSharedOneAlone)
+{
+    engine::Material shared("Standard");
+    shared.SetFloat("_Glossiness", 0.5f);
+    GameObject* first = GameObject::Create("first");
+    GameObject* second = GameObject::Create("second");
+    auto* one = first->AddComponent<engine::SpriteRenderer>();
+    auto* other = second->AddComponent<engine::SpriteRenderer>();
+    one->SetSharedMaterial(&shared);
+    other->SetSharedMaterial(&shared);
+
+    engine::Material* own = one->GetMaterial();
+    own->SetFloat("_Glossiness", 1.0f);
+
+    EXPECT_NE(own, &shared);
+    EXPECT_EQ(one->GetMaterial(), own);
+    EXPECT_EQ(one->GetSharedMaterial(), own);
+    EXPECT_EQ(shared.GetFloat("_Glossiness"), 0.5f);
+    EXPECT_EQ(other->GetSharedMaterial(), &shared);
+    EXPECT_EQ(own->GetShaderName(), "Standard");
+    auto* bare = GameObject::Create("bare")->AddComponent<engine::TrailRenderer>();
+    EXPECT_NE(bare->GetMaterial(), nullptr);
+}
+
 TEST(UiStandInTest, AnImageKeepsItsSpriteColourAndEnabledFlagAndItsSpriteHandleIsWeak)
 {
     GameObject* object = engine::RectTransform::CreateGameObject("icon");

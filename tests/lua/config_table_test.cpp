@@ -108,6 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Cells, BadCellTest,
                                            std::pair{"number", "0x10"}, std::pair{"number", "1e39"},
                                            std::pair{"number", "-1e400"}, std::pair{"json", "{oops"}));
 
+TEST(ConfigTableTest, AJsonCellNestsAtMostTheLimit)
+{
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(ProcessConfigColumnToJson("json", nested(MAX_JSON_CELL_DEPTH)).is_array());
+    for (const std::size_t depth : {MAX_JSON_CELL_DEPTH + 1, std::size_t{25000}}) {
+        try {
+            ProcessConfigColumnToJson("json", nested(depth));
+            ADD_FAILURE() << depth << " levels were taken";
+        } catch (const FormatException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The json cell \"" + std::string(20, '[') + "...\" is nested deeper than 100 levels.");
+        }
+    }
+    EXPECT_THROW(ProcessConfigColumnToJson("json", "{\"a\": " + nested(MAX_JSON_CELL_DEPTH) + "}"), FormatException);
+}
+
 TEST(ConfigTableTest, NumbersReadTheSameUnderACommaLocale)
 {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))

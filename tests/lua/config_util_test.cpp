@@ -107,6 +107,18 @@ TEST_F(ConfigUtilTest, AMalformedTableIsALoggedErrorAndNil)
     EXPECT_THAT(errors[1], HasSubstr("Short"));
 }
 
+TEST_F(ConfigUtilTest, AJsonCellNestedTooDeepIsALoggedErrorAndNilInLua)
+{
+    folders.shipped.Write("Assets/Res/Xlsx/Deep.tsv", "id\tdata\nint\tjson\n1\t" + std::string(25000, '[') +
+                                                         std::string(25000, ']') + "\n");
+
+    EXPECT_TRUE(Eval<bool>("return Corvane.LuaUtil.ConfigUtil.LoadConfigToJson('Deep') == nil"));
+    const std::vector<std::string> errors = log.Messages(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("Deep"));
+    EXPECT_THAT(errors[0], HasSubstr("nested deeper than 100 levels"));
+}
+
 // The asset service disposes the Lua host after its own teardown; the Lua program's shutdown ran before.
 TEST_F(ConfigUtilTest, TheHostTearsDownBeforeTheAssetService)
 {

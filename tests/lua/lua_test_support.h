@@ -69,15 +69,18 @@ protected:
         return Lua().DoString(code, "test").front().As<T>();
     }
 
-    // The test program's record of what it did.
-    std::vector<std::string> TraceLines() const
+    // The strings of the Lua list at the path, in order.
+    std::vector<std::string> Strings(const std::string& path) const
     {
         std::vector<std::string> lines;
-        const auto table = Lua().Get<interop::Table>("Trace.lines");
+        const auto table = Lua().Get<interop::Table>(path);
         for (lua_Integer i = 1; i <= table.Length(); ++i)
             lines.push_back(table.Get<std::string>(i));
         return lines;
     }
+
+    // The test program's record of what it did.
+    std::vector<std::string> TraceLines() const { return Strings("Trace.lines"); }
 
     DataFolders folders;
     LogCapture log;

@@ -15,6 +15,7 @@
 #include "engine/tween_engine.h"
 
 #include "tests/lua/lua_test_support.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
     EXPECT_EQ(afterStage1, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 3, 5}));
     EXPECT_FALSE(serviceObjectBeforeStage5);
-    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9}));
+    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9, 10}));
     ASSERT_NE(HostServiceManager::Instance(), nullptr);
     EXPECT_EQ(HostServiceManager::Instance()->GetGameObject()->GetName(), "HostServiceManager");
     EXPECT_EQ(Application::GetTargetFrameRate(), 60);
@@ -245,7 +246,8 @@ TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
     device.supportsComputeShaders = false;
     Application::SetIdentifier("dev.corvane.test");
     Application::SetVersion("1.2.3");
-    Application::SetPlatform(engine::Platform::Android);
+    // Not Android: there the settings would be fetched over HTTP from the streaming-assets path.
+    Application::SetPlatform(engine::Platform::IPhone);
 
     Boot();
     StepFrames(2);
@@ -254,7 +256,7 @@ TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message,
               "Engine: 2022.3.1f1\n"
-              "App : dev.corvane.test:1.2.3 Android\n"
+              "App : dev.corvane.test:1.2.3 IPhone\n"
               "Device : Pixel 7, Tester's phone, Handheld\n"
               "Battery : Discharging, 0.46\n"
               "Processor : ARM64 FP ASIMD AES, 8, 2850\n"
@@ -316,7 +318,7 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
     // What the earlier stages registered stays registered.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9, 10}));
 }
 
 TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeTheDeviceReport)
@@ -330,7 +332,7 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeThe
 
     // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
     // registers up to the scene-loading service, then ends where the settings are first read.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 12}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
     EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
@@ -361,6 +363,48 @@ TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)
         EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
         engine::Engine::Shutdown();
     }
+}
+
+TEST_F(StartUpTest, TheDownloadCacheIsCheckedBeforeTheLuaProgramStarts)
+{
+    // The program tells whether it can write into the cache folder when it starts.
+    WriteHotfix("PreRequest.lua",
+                "require 'base.ServiceManager'; require 'service.TickService'\n"
+                "function Global_QualitySelector() return 'Low' end\n"
+                "return { init = function()\n"
+                "    local probe = io.open(Engine.Application.GetPersistentDataPath() .. '/Cache/probe', 'w')\n"
+                "    print('cache', probe ~= nil); if probe then probe:close() end\n"
+                "end }");
+    const fs::path cache = m_folders.persistent.Path() / "Cache";
+    bool cacheAtStage5 = true;
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [&] { cacheAtStage5 = fs::exists(cache); });
+
+    Boot();
+    StepFrames(1);
+
+    EXPECT_FALSE(cacheAtStage5);
+    EXPECT_TRUE(fs::is_directory(cache));
+    EXPECT_EQ(CountLogged(LogType::Log, "cache    true"), 1);
+}
+
+TEST_F(StartUpTest, OnAndroidTheShippedFilesComeOverHttpFromTheFirstStageOn)
+{
+    // The shipped folder served over loopback HTTP stands for the application package.
+    CorvaneTest::LoopbackHttpServer package;
+    package.ServeFolder(m_folders.shipped.Path());
+    WriteProgramThatPrints();
+    Application::SetPlatform(engine::Platform::Android);
+    Application::SetStreamingAssetsPath(package.Url(""));
+
+    Boot();
+    const int settingsReadsBeforeAnyFrame = package.Hits("/Config/SystemSetting.ini");
+    StepFrames(1);
+    Application::SetPlatform(engine::Platform::Linux);
+
+    // The settings file at stage 1, and the packed Lua program, whose start shows it was read.
+    EXPECT_GE(settingsReadsBeforeAnyFrame, 1);
+    EXPECT_GE(package.Hits("/BuiltInData"), 1);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
 }
 
 TEST_F(StartUpTest, ANilQualityNameDoesNotStopTheStartUp)
@@ -403,7 +447,7 @@ TEST_F(StartUpTest, AFailingStage1HookEndsThereAndLaterStagesRun)
     Boot();
 
     EXPECT_TRUE(Logged(LogType::Exception, "HostServiceManager already initialized"));
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{9, 10}));
     EXPECT_TRUE(engine::TweenEngine::IsInitialized());
 }
 

@@ -49,6 +49,13 @@ void GameFolder::WriteTemplate(const std::string& key, const std::string& compon
     Write(key, R"({"name": ")" + name + R"(", "components": )" + components + "}");
 }
 
+std::string PngBytes(int width, int height, engine::Color32 colour)
+{
+    const GameFolder folder;
+    folder.WritePng("image.png", width, height, colour);
+    return folder.Read("image.png");
+}
+
 DataFolders::DataFolders()
 {
     engine::Application::SetPersistentDataPath(persistent.Path().string());

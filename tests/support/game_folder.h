@@ -28,6 +28,9 @@ public:
     void WriteTemplate(const std::string& key, const std::string& components = "[]") const;
 };
 
+// The bytes of a PNG file of one colour, as a web server would send them.
+std::string PngBytes(int width, int height, engine::Color32 colour);
+
 // The engine's persistent folder and its shipped-data folder, which is also the catalogue, for the test's length.
 struct DataFolders {
     DataFolders();

@@ -33,6 +33,14 @@ int LogCapture::Count(engine::LogType type, std::string_view message) const
     return count;
 }
 
+int LogCapture::CountContaining(engine::LogType type, std::string_view text) const
+{
+    int count = 0;
+    for (const engine::LogEntry& entry : Entries())
+        count += (entry.type == type && entry.message.find(text) != std::string::npos) ? 1 : 0;
+    return count;
+}
+
 int LogCapture::Count(engine::LogType type) const
 {
     int count = 0;

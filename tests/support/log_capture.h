@@ -22,6 +22,8 @@ public:
     std::vector<engine::LogEntry> Entries() const;
     int Count(engine::LogType type, std::string_view message) const;
     int Count(engine::LogType type) const;
+    // Entries of the type whose message contains the text.
+    int CountContaining(engine::LogType type, std::string_view text) const;
     // The messages of one type, in the order logged.
     std::vector<std::string> Messages(engine::LogType type) const;
 

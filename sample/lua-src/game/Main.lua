@@ -1,5 +1,7 @@
--- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, walks through a
--- 3D garden whose static meshes the host culls and batches, then quits.
+-- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, talks to a game
+-- server when the settings name one, walks through a 3D garden whose static meshes the host culls and batches,
+-- then quits.
+local Network = require "game.Network"
 local TickService = require "game.TickService"
 local Garden = require "game.Garden"
 local AssetService = Corvane.Asset.AssetService
@@ -64,6 +66,7 @@ function Main.Start()
     readItems()
     countRun()
     showBadge()
+    Network.Start()
     Garden.Start()
     TickService.Add(function(frame)
         if frame % 60 == 0 then
@@ -78,6 +81,7 @@ function Main.Start()
 end
 
 function Main.Stop()
+    Network.Stop()
     print("sample game stops after", TickService.frame, "frames")
 end
 
