@@ -1,8 +1,10 @@
 // The collecting job: a flat walk over plain structures, the only work done on worker threads.
 #include "scene/draw_matrix_build_single_job.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace Corvane::SceneManagement::Jobs {
 
@@ -11,15 +13,34 @@ DrawMatrixBuildSingleJob::~DrawMatrixBuildSingleJob() { Dispose(); }
 void DrawMatrixBuildSingleJob::Init(std::span<const DrawInstance> instances)
 {
     Dispose();
-    m_instances = engine::NativeArray<DrawInstance>(instances, engine::Allocator::Persistent);
+    std::vector<engine::Matrix4x4> worlds;
+    std::vector<std::uint8_t> visible;
+    worlds.reserve(instances.size());
+    visible.reserve(instances.size());
+    for (const DrawInstance& instance : instances) {
+        worlds.push_back(instance.World);
+        visible.push_back(instance.Visible ? 1 : 0);
+    }
+    m_worlds = engine::NativeArray<engine::Matrix4x4>(worlds, engine::Allocator::Persistent);
+    m_visible = engine::NativeArray<std::uint8_t>(visible, engine::Allocator::Persistent);
     m_visibleInstances = engine::NativeList<engine::Matrix4x4>(instances.size(), engine::Allocator::Persistent);
 }
 
 void DrawMatrixBuildSingleJob::Execute()
 {
-    for (const DrawInstance& instance : m_instances.AsSpan()) {
-        if (instance.Visible)
-            m_visibleInstances.AddNoResize(instance.World);
+    // Each run of visible instances is one block copy, so a chunk in full view costs what a copy of its matrices costs.
+    const std::span<const engine::Matrix4x4> worlds = m_worlds.AsSpan();
+    const std::span<const std::uint8_t> visible = m_visible.AsSpan();
+    const std::size_t count = std::min(worlds.size(), visible.size());
+    std::size_t i = 0;
+    while (i < count) {
+        while (i < count && !visible[i])
+            ++i;
+        const std::size_t first = i;
+        while (i < count && visible[i])
+            ++i;
+        if (i > first)
+            m_visibleInstances.AddRangeNoResize(worlds.subspan(first, i - first));
     }
 }
 
@@ -30,7 +51,8 @@ engine::JobHandle DrawMatrixBuildSingleJob::StartSchedule() { return engine::Job
 void DrawMatrixBuildSingleJob::Dispose()
 {
     m_fence.Wait();
-    m_instances.Dispose();
+    m_worlds.Dispose();
+    m_visible.Dispose();
     m_visibleInstances.Dispose();
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,26 @@ namespace engine {
 enum class Allocator { Temp, TempJob, Persistent };
 
 namespace detail {
+
+// Native memory starts on a cache line: lists that different workers fill never share one, and block copies
+// between native containers meet the same alignment on both sides.
+inline constexpr std::size_t NATIVE_ALIGNMENT = 64;
+
+struct NativeFree {
+    void operator()(void* block) const { ::operator delete(block, std::align_val_t(NATIVE_ALIGNMENT)); }
+};
+
+template <typename T>
+using NativeBlock = std::unique_ptr<T[], NativeFree>;
+
+// Room for `count` elements, not initialised (the element types are trivially copyable).
+template <typename T>
+NativeBlock<T> AllocateNative(std::size_t count)
+{
+    void* block = ::operator new(std::max<std::size_t>(count, 1) * sizeof(T), std::align_val_t(NATIVE_ALIGNMENT));
+    return NativeBlock<T>(static_cast<T*>(block));
+}
+
 [[noreturn]] void ThrowNativeIndex(std::size_t index, std::size_t length);
 [[noreturn]] void ThrowNativeDisposed();
 [[noreturn]] void ThrowNativeFull(std::size_t capacity);
@@ -29,10 +51,10 @@ class NativeArray {
 
 public:
     NativeArray() = default;
-    NativeArray(std::span<const T> source, Allocator)
-        : m_data(std::make_unique_for_overwrite<T[]>(source.size())), m_length(source.size())
+    NativeArray(std::span<const T> source, Allocator) : m_data(detail::AllocateNative<T>(source.size())), m_length(source.size())
     {
-        std::copy(source.begin(), source.end(), m_data.get());
+        if (!source.empty())
+            std::memcpy(static_cast<void*>(m_data.get()), source.data(), source.size_bytes());
     }
     NativeArray(NativeArray&&) noexcept = default;
     NativeArray& operator=(NativeArray&&) noexcept = default;
@@ -66,7 +88,7 @@ private:
         return index;
     }
 
-    std::unique_ptr<T[]> m_data;
+    detail::NativeBlock<T> m_data;
     std::size_t m_length = 0;
 };
 
@@ -79,7 +101,7 @@ class NativeList {
 public:
     NativeList() = default;
     NativeList(std::size_t capacity, Allocator)
-        : m_items(std::make_unique_for_overwrite<T[]>(capacity)), m_capacity(capacity), m_created(true)
+        : m_items(detail::AllocateNative<T>(capacity)), m_capacity(capacity), m_created(true)
     {
     }
     NativeList(NativeList&&) noexcept = default;
@@ -94,6 +116,17 @@ public:
         if (m_length == m_capacity)
             m_created ? detail::ThrowNativeFull(m_capacity) : detail::ThrowNativeDisposed();
         m_items[m_length++] = item;
+    }
+    // Appends all of them with one copy, or throws std::out_of_range without adding any when they do not fit.
+    void AddRangeNoResize(std::span<const T> items)
+    {
+        if (items.size() > m_capacity - m_length)
+            m_created ? detail::ThrowNativeFull(m_capacity) : detail::ThrowNativeDisposed();
+        // A byte copy: the elements are trivially copyable, and element-wise assignment of some value types (GLM's)
+        // would not be reduced to one.
+        if (!items.empty())
+            std::memcpy(static_cast<void*>(m_items.get() + m_length), items.data(), items.size_bytes());
+        m_length += items.size();
     }
     void Clear() { m_length = 0; }
 
@@ -114,7 +147,7 @@ public:
     }
 
 private:
-    std::unique_ptr<T[]> m_items;
+    detail::NativeBlock<T> m_items;
     std::size_t m_length = 0;
     std::size_t m_capacity = 0;
     bool m_created = false;

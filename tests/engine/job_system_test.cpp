@@ -128,6 +128,12 @@ TEST(NativeContainerTest, ArraysAndListsRefuseIndexesOutsideThemAndAccessAfterDi
     EXPECT_THROW(list.AddNoResize(9), std::out_of_range); // its room is fixed
     EXPECT_EQ(list.Length(), 2u);
     list.Clear();
+    const std::array<int, 3> three{4, 5, 6};
+    EXPECT_THROW(list.AddRangeNoResize(three), std::out_of_range); // all or nothing
+    EXPECT_EQ(list.Length(), 0u);
+    list.AddRangeNoResize(std::span<const int>(three).first(2));
+    EXPECT_EQ(list[1], 5);
+    list.Clear();
     EXPECT_EQ(list.Length(), 0u);
     EXPECT_EQ(list.Capacity(), 2u);
     list.Dispose();
