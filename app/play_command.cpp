@@ -89,6 +89,7 @@ void SetUpApplication(const fs::path& gameFolder, const fs::path& persistent, co
     Application::SetVersion(game.version);
     Application::SetCompanyName(game.company);
     Application::SetProductName(game.product);
+    Application::SetIsDevelopmentBuild(game.developmentBuild);
     GameInfo::SetCurrent(game);
 }
 

@@ -31,6 +31,16 @@ std::string RequiredText(const nlohmann::json& document, const char* member, con
     return found->get<std::string>();
 }
 
+bool OptionalFlag(const nlohmann::json& document, const char* member, const std::string& path)
+{
+    const auto found = document.find(member);
+    if (found == document.end())
+        return false;
+    if (!found->is_boolean())
+        throw std::runtime_error(fmt::format("{0}: the member \"{1}\" is not true or false.", path, member));
+    return found->get<bool>();
+}
+
 // "line 3, column 14" of the byte the parser read last (counted from 1; one past the text is its end).
 std::string Position(const std::string& text, std::size_t byte)
 {
@@ -82,6 +92,7 @@ GameInfo GameInfo::Load(const std::string& path)
     info.firstScene = RequiredText(document, "firstScene", path);
     if (document.contains("saveFileKey"))
         info.saveFileKey = RequiredText(document, "saveFileKey", path);
+    info.developmentBuild = OptionalFlag(document, "developmentBuild", path);
     return info;
 }
 

@@ -14,9 +14,12 @@ struct GameInfo {
     std::string firstScene;
     // Absent in most games: the key then defaults to what SaveFileKey builds.
     std::optional<std::string> saveFileKey;
+    // The engine's development-build flag while this game plays; false when absent.
+    bool developmentBuild = false;
 
     // Reads a game.json. Throws std::runtime_error naming the file and the fault when it is missing, is not JSON,
-    // or lacks one of the text members (every member but "saveFileKey" is required).
+    // lacks one of the text members (every member but "saveFileKey" and "developmentBuild" is required), or has a
+    // member of the wrong type.
     static GameInfo Load(const std::string& path);
 
     // The game of this run; throws InvalidOperationException before SetCurrent.

@@ -9,6 +9,7 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "diagnostics/remote_cmd_client.h"
 #include "lua/animator_parameter_lua_communicator.h"
 #include "lua_binding/event_component_types.h"
 #include "lua_binding/lua_binding_event_base.h"
@@ -72,6 +73,8 @@ void StaticServiceInitializer::RegisterHooks()
     Application::AddLoadStageHook(LoadStage::BeforeSplashScreen, &LuaBindingEvent::LuaBindingEventBase::OnLoad);
     Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, &OnInitBeforeSceneLoad);
     Application::AddLoadStageHook(LoadStage::AfterSceneLoad, &OnSceneLoaded);
+    // The remote command client's own hook of the same stage.
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, &RemoteCmdClient::Start);
 }
 
 } // namespace Corvane

@@ -16,7 +16,8 @@ public:
     // After the first scene has loaded: the service object, so per-frame work starts, and frame pacing.
     static void OnSceneLoaded();
 
-    // Hands the three hooks to the engine's load stages; the host calls it once, before Engine::Boot.
+    // Hands the three hooks, the event-binding base's and the remote command client's to the engine's load stages;
+    // the host calls it once, before Engine::Boot.
     static void RegisterHooks();
 };
 

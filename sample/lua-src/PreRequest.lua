@@ -2,6 +2,7 @@
 require "base.ServiceManager"
 require "game.TickService"
 require "game.EventService"
+require "game.DebugCommands"
 
 -- The host asks once which render quality suits the device.
 function Global_QualitySelector(processorFrequency, graphicsDeviceName)

@@ -32,6 +32,20 @@ TEST(GameInfoTest, LoadReadsEveryMember)
     EXPECT_EQ(game.firstScene, "Assets/Scenes/Main.scene");
     EXPECT_FALSE(game.saveFileKey.has_value());
     EXPECT_EQ(game.SaveFileKey(), "Acme_Rockets");
+    EXPECT_FALSE(game.developmentBuild);
+}
+
+TEST(GameInfoTest, TheDevelopmentBuildFlagIsReadWhenGiven)
+{
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        CorvaneTest::TempFolder folder;
+        folder.Write("game.json", R"({"company": "Acme", "product": "Rockets", "identifier": "i", "version": "1",
+                                      "firstScene": "Main", "developmentBuild": )" +
+                                      std::string(flag ? "true" : "false") + "}");
+
+        EXPECT_EQ(GameInfo::Load(folder.Join("game.json")).developmentBuild, flag);
+    }
 }
 
 TEST(GameInfoTest, TheSaveFileKeySettingWinsOverTheBuiltKey)
@@ -75,6 +89,12 @@ TEST(GameInfoTest, LoadRefusesWhatIsNoGameDescriptionNamingTheFault)
         {"save-file key of another type", R"({"company": "Acme", "product": "Rockets", "identifier": "i",
                                               "version": "1", "firstScene": "Main", "saveFileKey": null})",
          "\"saveFileKey\""},
+        {"development-build flag as a text", R"({"company": "Acme", "product": "Rockets", "identifier": "i",
+                                                 "version": "1", "firstScene": "Main", "developmentBuild": "true"})",
+         "\"developmentBuild\" is not true or false"},
+        {"development-build flag as a number", R"({"company": "Acme", "product": "Rockets", "identifier": "i",
+                                                   "version": "1", "firstScene": "Main", "developmentBuild": 1})",
+         "\"developmentBuild\" is not true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

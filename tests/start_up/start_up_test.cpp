@@ -17,10 +17,13 @@
 
 #include "tests/lua/lua_test_support.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/real_time_frames.h"
+#include "tests/support/tcp_stub_server.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -242,6 +245,37 @@ TEST_F(StartUpTest, SecondHalfRunsInALaterFrameAfterStage5)
     // The routine ends after its last step: later frames report nothing more.
     StepFrames(5);
     EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
+}
+
+TEST_F(StartUpTest, ADevelopmentBuildWithARemoteCommandServerSetConnectsOnceAtStage5)
+{
+    CorvaneTest::TcpStubServer server;
+    WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n"
+                         "[DEBUG]\nRemoteCmdHost=127.0.0.1\nRemoteCmdPort=" + std::to_string(server.Port()) + "\n");
+    Application::SetIsDevelopmentBuild(true);
+    engine::DeviceInfo::Current().deviceName = "Dev Phone";
+    engine::DeviceInfo::Current().deviceModel = "Stub";
+    // The kernel completes a connect that has begun without the frame's pump, so each stage can see whether one has.
+    bool connectedBeforeSceneLoad = true;
+    bool connectedInStage5 = false;
+    Application::AddLoadStageHook(LoadStage::BeforeSceneLoad, [&] {
+        connectedBeforeSceneLoad = server.WaitForConnections(1, std::chrono::milliseconds(50));
+    });
+    // Added after the start-up's hooks: runs after the remote command client's own.
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [&] { connectedInStage5 = server.WaitForConnections(1); });
+
+    Boot();
+    const std::string hello = std::string("\x01\x10\x00", 3) + "Dev Phone - Stub";
+    ASSERT_TRUE(CorvaneTest::StepUntil([&] { return server.Received(0).size() >= hello.size(); }));
+    // The second half, the Lua program's start and more frames connect nothing more.
+    CorvaneTest::StepFor(std::chrono::milliseconds(100));
+
+    EXPECT_FALSE(connectedBeforeSceneLoad);
+    EXPECT_TRUE(connectedInStage5);
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_EQ(server.Received(0), hello);
+    EXPECT_EQ(m_log.Count(LogType::Warning, "Connect Remote CMD Server."), 1);
+    EXPECT_TRUE(engine::Analytics::IsDataCollectionStarted());
 }
 
 TEST_F(StartUpTest, DeviceReportIsLoggedAsOneWarningInTheFixedFormat)
