@@ -62,8 +62,9 @@ public:
     // Hides the error panel.
     void Close();
 
-    // The error panel's handler (main thread, whatever the name says): for errors and exceptions only, shows the panel
-    // when ShowErrorPanelWhenExceptionOrError is on and sets its text to the message, "\n" and the stack trace.
+    // The error panel's handler (main thread, whatever the name says; what other threads log arrives in the next
+    // frame's pump): for errors and exceptions only, shows the panel when ShowErrorPanelWhenExceptionOrError is on and
+    // sets its text to the message, "\n" and the stack trace, replacing the last.
     void ApplicationOnLogMessageReceivedThreaded(std::string_view condition, std::string_view stackTrace,
                                                  engine::LogType type);
 
