@@ -11,10 +11,14 @@ struct TimeState {
     std::int64_t frameCount = 0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
     double time = 0.0;
     double unscaledTime = 0.0;
     float timeScale = 1.0f;
 };
+
+// The share of the way to the new delta that the smoothed delta moves each frame.
+constexpr float SMOOTHING = 0.2f;
 
 TimeState g_time;
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
@@ -24,6 +28,7 @@ const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady
 std::int64_t Time::GetFrameCount() { return g_time.frameCount; }
 float Time::GetDeltaTime() { return g_time.deltaTime; }
 float Time::GetUnscaledDeltaTime() { return g_time.unscaledDeltaTime; }
+float Time::GetSmoothDeltaTime() { return g_time.smoothDeltaTime; }
 float Time::GetTime() { return static_cast<float>(g_time.time); }
 double Time::GetTimeAsDouble() { return g_time.time; }
 float Time::GetUnscaledTime() { return static_cast<float>(g_time.unscaledTime); }
@@ -48,6 +53,10 @@ void Time::Advance(float unscaledDelta)
     ++g_time.frameCount;
     g_time.unscaledDeltaTime = unscaledDelta;
     g_time.deltaTime = unscaledDelta * g_time.timeScale;
+    const float smoothed = g_time.smoothDeltaTime + (g_time.deltaTime - g_time.smoothDeltaTime) * SMOOTHING;
+    // A step too small to change it lands on the delta, so a steady delta is reached exactly (a paused clock reads
+    // 0, not the smallest float).
+    g_time.smoothDeltaTime = g_time.frameCount == 1 || smoothed == g_time.smoothDeltaTime ? g_time.deltaTime : smoothed;
     g_time.time += static_cast<double>(g_time.deltaTime);
     g_time.unscaledTime += static_cast<double>(unscaledDelta);
 }

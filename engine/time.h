@@ -13,6 +13,10 @@ public:
     // Scaled by the time scale.
     static float GetDeltaTime();
     static float GetUnscaledDeltaTime();
+    // The scaled delta smoothed over recent frames: each frame moves it a fifth of the way to the new delta, the first
+    // frame sets it, and a move too small to change it lands on the delta (so a steady delta is reached exactly); 0
+    // before the first frame.
+    static float GetSmoothDeltaTime();
     // Scaled game time since boot; the double is exact enough to compare waits against.
     static float GetTime();
     static double GetTimeAsDouble();

@@ -8,6 +8,7 @@
 #include "core/host_service_manager.h"
 #include "core/start_up/device_report.h"
 #include "core/start_up/host_types.h"
+#include "diagnostics/in_game_console.h"
 #include "lua/lua_vm.h"
 #include "lua/tick_service.h"
 #include "network/http_file_request.h"
@@ -54,6 +55,27 @@ void InstallRenderPipeline(const std::optional<std::string>& quality)
         engine::QualitySettings::SetRenderPipeline(pipeline);
 }
 
+// The testers' overlay: its template instantiated as a root and its console registered. A template that does not
+// load, or has no console, leaves the game without one (logged): it is a tester's aid, not part of the game.
+void InstallConsole()
+{
+    const std::string key = "Console.template";
+    const std::shared_ptr<Corvane::Asset::AssetReference> console =
+        Corvane::Asset::AssetService::Require().LoadGameObject(key);
+    engine::GameObject* instance = console->Instantiate(nullptr, false);
+    // The instance does not need the template.
+    console->Dispose();
+    auto* component = instance != nullptr ? instance->GetComponent<Corvane::DebugUtil::InGameConsole>() : nullptr;
+    if (component == nullptr) {
+        engine::Log::Error("The console template \"" + Corvane::Asset::AssetService::ApplyKeyRule(key) +
+                           "\" did not load or has no InGameConsole: the game runs without the in-game console.");
+        if (instance != nullptr)
+            engine::Object::Destroy(instance);
+        return;
+    }
+    Corvane::Common::HostServiceManager::Register(component->ServiceHandle());
+}
+
 } // namespace
 
 void AppStartUp::Awake()
@@ -93,8 +115,11 @@ bool AppStartUp::FinishStartUp()
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
     HostServiceManager::Register(std::make_shared<Corvane::SceneManagement::SceneLoadManager>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
-    // before the device report and the quality selector.
+    // before the console, the device report and the quality selector.
     const Corvane::Common::IniRead& settings = RequireSettings();
+    // An absent key or section is not "Shipping" either.
+    if (settings.GetString("GAME", "Mode") != "Shipping")
+        InstallConsole();
     // A warning, so that it reaches the error log.
     engine::Log::Warning(BuildDeviceReport());
     // A program without its quality selector ends the start-up here: it is not started either. The quality name

@@ -38,6 +38,7 @@ void RegisterSceneLoadManager(interop::State& lua);
 void RegisterSceneWallBlockModifier(interop::State& lua);
 void RegisterRenderFeatureService(interop::State& lua);
 void RegisterBoxBlurRenderer(interop::State& lua);
+void RegisterInGameConsole(interop::State& lua);
 void RegisterRemoteCmdClient(interop::State& lua);
 
 void RegisterHostTypes(interop::State& state)
@@ -81,6 +82,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterSceneWallBlockModifier(state);
     RegisterRenderFeatureService(state);
     RegisterBoxBlurRenderer(state);
+    RegisterInGameConsole(state);
     RegisterRemoteCmdClient(state);
 }
 

@@ -9,6 +9,7 @@
 #include "core/global_coroutine_runner_service.h"
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
+#include "diagnostics/diagnostics_component_types.h"
 #include "diagnostics/remote_cmd_client.h"
 #include "lua/animator_parameter_lua_communicator.h"
 #include "lua_binding/event_component_types.h"
@@ -39,6 +40,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     Network::RegisterNetworkComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
     Render::RegisterRenderFeatureTypes();
+    DebugUtil::RegisterDiagnosticsComponentTypes();
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());

@@ -5,6 +5,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,11 @@ public:
     void SetBounds(const Bounds& bounds) { m_bounds = bounds; }
 
     static void Reflect(FieldList<Mesh>& fields);
+
+    // The stand-in keeps no vertex data, so its mesh memory is reckoned from the counts: every live mesh as if each
+    // vertex held a position, a normal and one texture coordinate (32 bytes) and each triangle three 32-bit indices.
+    // What the profiler's "Mesh Memory" reports. Main thread, where meshes are changed.
+    static std::int64_t LiveBytes();
 
 private:
     int m_vertexCount = 0;

@@ -12,7 +12,9 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,19 +56,39 @@ std::optional<std::string> RefusedImage(std::span<const std::uint8_t> bytes)
     return std::nullopt;
 }
 
+constexpr double BYTES_PER_TEXEL = 4.0;
+// Sizes no texture reaches (a volume texture keeps no pixels, so any size is allowed): each counts at most this, so
+// the sum cannot overflow.
+constexpr double MOST_BYTES_COUNTED = 9007199254740992.0; // 2^53
+
+std::atomic<std::int64_t> g_liveTextureBytes{0};
+
 } // namespace
 
-Texture::Texture(std::string name, int width, int height)
-    : Object(std::move(name)), m_width(std::max(width, 0)), m_height(std::max(height, 0))
+Texture::Texture(std::string name, int width, int height, int slices)
+    : Object(std::move(name)), m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_slices(std::max(slices, 0))
 {
+    Account();
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() { g_liveTextureBytes -= m_accountedBytes; }
+
+std::int64_t Texture::LiveBytes() { return g_liveTextureBytes.load(); }
 
 void Texture::SetSize(int width, int height)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
+    Account();
+}
+
+void Texture::Account()
+{
+    const double exact = static_cast<double>(m_width) * m_height * m_slices * BYTES_PER_TEXEL;
+    const auto bytes = static_cast<std::int64_t>(std::min(exact, MOST_BYTES_COUNTED));
+    g_liveTextureBytes += bytes - m_accountedBytes;
+    m_accountedBytes = bytes;
 }
 
 Texture2D::Texture2D(int width, int height)
@@ -154,7 +176,7 @@ void Texture2D::SetPixel32(int x, int y, const Color32& color)
 void Texture2D::Apply() { ++m_applyCount; }
 
 Texture3D::Texture3D(int width, int height, int depth)
-    : Texture(std::string(), width, height), m_depth(std::max(depth, 0))
+    : Texture(std::string(), width, height, depth), m_depth(std::max(depth, 0))
 {
 }
 

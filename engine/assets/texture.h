@@ -31,13 +31,22 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
 
+    // The stand-in's texture memory: four bytes a texel of every live texture, each slice of a volume counted (a
+    // render texture's colour buffer only). What the profiler's "Texture Memory" reports. Any thread.
+    static std::int64_t LiveBytes();
+
 protected:
-    Texture(std::string name, int width, int height);
+    // `slices`: the depth of a volume texture, 1 otherwise.
+    Texture(std::string name, int width, int height, int slices = 1);
     void SetSize(int width, int height);
 
 private:
+    void Account();
+
     int m_width = 0;
     int m_height = 0;
+    int m_slices = 1;
+    std::int64_t m_accountedBytes = 0;
 };
 
 // Pixels are stored row by row from the bottom row up: pixel (0, 0) is the lower-left corner, index y * width + x.

@@ -80,6 +80,31 @@ std::size_t FrameRecord::CountInstances() const
     return count;
 }
 
+RenderedTotals FrameRecord::CountRendered() const
+{
+    RenderedTotals totals;
+    for (const CameraFrame& camera : cameras) {
+        for (const RenderCommand& command : camera.commands) {
+            if (command.kind == RenderCommandKind::DrawRenderers)
+                totals.batches += static_cast<std::int64_t>(command.renderers.size());
+            if (command.kind != RenderCommandKind::DrawMeshes)
+                continue;
+            for (const std::size_t index : command.draws) {
+                if (index >= draws.size())
+                    continue;
+                const DrawCall& draw = draws[index];
+                ++totals.batches;
+                if (const Mesh* mesh = draw.mesh.Get()) {
+                    const auto instances = static_cast<std::int64_t>(draw.matrixCount);
+                    totals.triangles += static_cast<std::int64_t>(mesh->GetTriangleCount()) * instances;
+                    totals.vertices += static_cast<std::int64_t>(mesh->GetVertexCount()) * instances;
+                }
+            }
+        }
+    }
+    return totals;
+}
+
 void FrameRecord::Clear()
 {
     frame = 0;

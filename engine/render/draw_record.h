@@ -89,6 +89,13 @@ struct CameraFrame {
     std::size_t CountCommands(RenderCommandKind kind) const;
 };
 
+// What the cameras of a frame showed, as the profiler counts it.
+struct RenderedTotals {
+    std::int64_t batches = 0;
+    std::int64_t triangles = 0;
+    std::int64_t vertices = 0;
+};
+
 class FrameRecord {
 public:
     // The frame count at the render step that completed it; 0 before any.
@@ -102,6 +109,10 @@ public:
     // Draws of one kind, and the instances drawn by all draws.
     std::size_t CountDraws(DrawKind kind) const;
     std::size_t CountInstances() const;
+    // Over every camera: each mesh draw it showed is one batch of its mesh's triangles and vertices times its
+    // instances (a submesh draw counts the whole mesh, which keeps no counts per submesh; a mesh destroyed since
+    // counts none); each renderer a pass drew is one batch, its geometry not counted.
+    RenderedTotals CountRendered() const;
     // Empties it, keeping the room for the next frame.
     void Clear();
 };

@@ -77,6 +77,9 @@ TEST_F(CorvaneCommandTest, PlaysTheStagedSampleAndTearsDown)
     EXPECT_TRUE(Contains(run.out, "[Log] garden loaded:    Garden    4    roots")) << run.out;
     EXPECT_TRUE(Contains(run.out, "[Log] garden frame 40: walker at x 24.0, 258 of 300 instances culled, 2 draws"))
         << run.out;
+    // The in-game console's label, which the sample prints once a second: its switches' lines, then the game's own.
+    EXPECT_TRUE(Contains(run.out, "[Log] console:\nFPS : 60 / 60\nDraw Call : 2\nTriangles Count : ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\nAlloc : 0 Byte\nGraphics : 0 MB\nsample frame 59\n")) << run.out;
     // The settings service copied the shipped settings into the persistent folder it was given.
     EXPECT_EQ(ReadFile(persistent / "SystemSetting.ini"), ReadFile(StagedSample() / "Config" / "SystemSetting.ini"));
     // The statistics service started an empty stat log there.

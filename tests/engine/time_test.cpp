@@ -39,6 +39,32 @@ TEST(Time, StepAdvancesFrameDeltasAndGameTime)
     }
 }
 
+TEST(Time, SmoothDeltaTimeMovesAFifthOfTheWayEachFrame)
+{
+    EXPECT_EQ(Time::GetSmoothDeltaTime(), 0.0f);
+    struct Case {
+        float dt;
+        float scale;
+        float smooth;
+    };
+    // Cumulative: each case is one more frame.
+    const std::vector<Case> cases = {
+        {0.5f, 1.0f, 0.5f},           // the first frame sets it
+        {0.5f, 1.0f, 0.5f},           // a steady delta stays
+        {1.5f, 1.0f, 0.7f},           // 0.5 + (1.5 - 0.5) / 5
+        {0.7f, 0.0f, 0.56f},          // the scaled delta: 0.7 + (0 - 0.7) / 5
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Time::SetTimeScale(cases[i].scale);
+        Engine::Step(cases[i].dt);
+        EXPECT_FLOAT_EQ(Time::GetSmoothDeltaTime(), cases[i].smooth) << i;
+    }
+    // A paused clock ends at 0 exactly, not at the smallest float a fifth of which rounds to nothing.
+    for (int i = 0; i < 1000 && Time::GetSmoothDeltaTime() != 0.0f; ++i)
+        Engine::Step(0.5f);
+    EXPECT_EQ(Time::GetSmoothDeltaTime(), 0.0f);
+}
+
 TEST(Time, NegativeTimeScaleIsRefused)
 {
     CorvaneTest::LogCapture log;

@@ -5,6 +5,7 @@
 
 #include "core/host_service_manager.h"
 #include "asset/asset_service.h"
+#include "diagnostics/in_game_console.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -12,7 +13,9 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/online_services.h"
+#include "engine/scene.h"
 #include "engine/tween_engine.h"
+#include "engine/ui/rich_text_label.h"
 #include "engine/ui/rich_text_settings.h"
 
 #include "tests/lua/lua_test_support.h"
@@ -423,6 +426,59 @@ TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)
         EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), 500);
         engine::Engine::Shutdown();
     }
+}
+
+TEST_F(StartUpTest, TheConsoleIsRegisteredUnlessTheModeIsExactlyShipping)
+{
+    struct Case {
+        const char* game;
+        bool console;
+    };
+    const Case cases[] = {
+        {"Mode=Development\n", true},
+        {"", true},                 // no Mode
+        {"Mode=shipping\n", true},  // not exactly "Shipping"
+        {"Mode=Shipping\n", false},
+    };
+    WriteProgramThatPrints();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        WriteShippedSettings(std::string("[GAME]\nSettingVersion=1\n") + c.game + "[DEBUG]\nShowFPS=true\n");
+        fs::remove(m_folders.persistent.Path() / "SystemSetting.ini");
+        m_log.Clear();
+        Boot();
+        StepFrames(2);
+
+        const auto* console = Corvane::DebugUtil::InGameConsole::Get();
+        EXPECT_EQ(console != nullptr, c.console);
+        EXPECT_EQ(engine::GameObject::Find("Console(Clone)") != nullptr, c.console);
+        if (console) {
+            // It woke with the settings read and survives scene loads; its label is up to date.
+            EXPECT_EQ(console->GetGameObject()->GetScene(), &engine::SceneManager::GetDontDestroyOnLoadScene());
+            const auto* label = engine::GameObject::Find("Console(Clone)/Stat/Text")->GetComponent<engine::RichTextLabel>();
+            EXPECT_EQ(label->GetText(), "FPS : 60 / 60\n");
+        }
+        EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
+        engine::Engine::Shutdown();
+        EXPECT_EQ(Corvane::DebugUtil::InGameConsole::Get(), nullptr);
+    }
+}
+
+TEST_F(StartUpTest, AGameWithoutTheConsoleTemplateRunsWithoutTheConsole)
+{
+    fs::remove(m_folders.shipped.Path() / "Assets/Res/Console.template");
+    WriteProgramThatPrints();
+
+    Boot();
+    StepFrames(1);
+
+    EXPECT_EQ(Corvane::DebugUtil::InGameConsole::Get(), nullptr);
+    EXPECT_EQ(CountLogged(LogType::Error, "The console template \"Assets/Res/Console.template\" did not load or has no "
+                                          "InGameConsole: the game runs without the in-game console."),
+              1);
+    // The start-up goes on to the device report and the Lua program's start.
+    EXPECT_EQ(Entries(&IsDeviceReport).size(), 1u);
+    EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
 }
 
 TEST_F(StartUpTest, TheDownloadCacheIsCheckedBeforeTheLuaProgramStarts)

@@ -52,6 +52,19 @@ void GameFolder::WriteTemplate(const std::string& key, const std::string& compon
 void GameFolder::WriteStartUpAssets() const
 {
     Write("Assets/RichText/Res/RichText Settings.asset", R"({"type": "RichTextSettings", "defaultFontSize": 24})");
+    WriteConsoleTemplate();
+}
+
+void GameFolder::WriteConsoleTemplate() const
+{
+    Write("Assets/Res/Console.template", R"({"name": "Console", "components": [
+        {"type": "InGameConsole",
+         "fields": {"m_statGO": {"ref": 1}, "m_txtStat": {"ref": 2}, "m_errorRoot": {"ref": 3}, "m_txtError": {"ref": 4}}}],
+      "children": [
+        {"name": "Stat", "id": 1, "active": false,
+         "children": [{"name": "Text", "id": 2, "components": [{"type": "RichTextLabel"}]}]},
+        {"name": "ErrorPanel", "id": 3, "active": false,
+         "children": [{"name": "Text", "id": 4, "components": [{"type": "RichTextLabel"}]}]}]})");
 }
 
 std::string PngBytes(int width, int height, engine::Color32 colour)

@@ -1,10 +1,11 @@
 -- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, opens a shop whose
 -- button a click reaches, talks to a game server when the settings name one, walks through a 3D garden whose static
--- meshes the host culls and batches, then quits.
+-- meshes the host culls and batches, shows a line of its own in the in-game console, then quits.
 local Network = require "game.Network"
 local TickService = require "game.TickService"
 local EventService = require "game.EventService"
 local Garden = require "game.Garden"
+local Console = require "game.Console"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
 local FileStorage = LocalStorage.FileStorage
@@ -83,9 +84,11 @@ function Main.Start()
     Network.Start()
     Garden.Start()
     openShop()
+    Console.Start(function() return "sample frame " .. TickService.frame end)
     TickService.Add(function(frame)
         if frame % 60 == 0 then
             print("frame", frame)
+            Console.Print()
         end
         if frame == QUIT_AFTER_FRAMES then
             print("sample game quits")
@@ -97,6 +100,7 @@ end
 
 function Main.Stop()
     Network.Stop()
+    Console.Stop()
     print("sample game stops after", TickService.frame, "frames")
 end
 
