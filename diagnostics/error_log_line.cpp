@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ctime>
-#include <iterator>
 #include <string_view>
 
 namespace Corvane::DebugUtil {
@@ -44,9 +44,14 @@ void AppendErrorLogLine(std::string& text, const PendingLogEntry& entry)
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto milliseconds = duration_cast<std::chrono::milliseconds>(entry.time.time_since_epoch()).count() % 1000;
-    fmt::format_to(std::back_inserter(text), "[{:02}/{:02}/{:04} {:02}:{:02}:{:02}.{:03}] [{}]: {}\n",
-                   local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                   milliseconds, UpperCaseName(entry.type), entry.message);
+    // The fixed part into a buffer of its own: formatting through the string's back inserter costs several times more.
+    char head[64];
+    const auto written = fmt::format_to_n(head, sizeof head, "[{:02}/{:02}/{:04} {:02}:{:02}:{:02}.{:03}] [{}]: ",
+                                       local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
+                                       local.tm_min, local.tm_sec, milliseconds, UpperCaseName(entry.type));
+    text.append(head, std::min(written.size, sizeof head));
+    text += entry.message;
+    text += '\n';
     if (entry.type == engine::LogType::Warning || entry.stackTrace.empty())
         return;
     text += entry.stackTrace;

@@ -7,6 +7,7 @@ namespace Corvane::DebugUtil {
 
 void ErrorLogQueue::Push(PendingLogEntry entry)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(m_lock);
         if (m_closed)
@@ -16,9 +17,12 @@ void ErrorLogQueue::Push(PendingLogEntry entry)
             ++m_dropped;
             m_droppedTotal.fetch_add(1, std::memory_order_relaxed);
         }
+        wasEmpty = m_entries.empty();
         m_entries.push_back(std::move(entry));
     }
-    m_ready.notify_one();
+    // The writer waits only on an empty queue; waking it for every entry would cost the logging thread a system call.
+    if (wasEmpty)
+        m_ready.notify_one();
 }
 
 ErrorLogQueue::Batch ErrorLogQueue::TakeAll()
