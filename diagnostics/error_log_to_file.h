@@ -47,7 +47,7 @@ public:
 
     // Starts the log server's thread on its options' port; apart from Initialize because its options come from the
     // settings, which are read after this service registered. A port that cannot be had is logged as a warning and
-    // no server runs. Once; nothing before Initialize.
+    // no server runs. A second call, or one before Initialize, does nothing.
     void StartLogServer(const LogServerOptions& options);
     // The UDP port the log server listens on; 0 while it does not run.
     std::uint16_t LogServerPort() const;
