@@ -36,8 +36,15 @@ void ErrorLogToFile::Upload(bool currentLog)
             {"other", settings->GetString("GAME", "Mode").value_or("")},
             {"whoami", settings->GetString("DEBUG", "LogUploadWhoami").value_or(DEFAULT_WHOAMI)},
         };
-        Common::Utility::HttpFileUpload(settings->GetString("DEBUG", "LogUploadUrl").value_or(""), std::move(fields),
-                                        file);
+        const std::string url = settings->GetString("DEBUG", "LogUploadUrl").value_or("");
+        const auto send = [&](const std::string& path) { Common::Utility::HttpFileUpload(url, std::move(fields), path); };
+        // The upload copies the file at once; under the writer's lock the copy holds whole entries, the queued ones too.
+        auto* service = Common::HostServiceManager::TryGetAtIndex<ErrorLogToFile>(
+            static_cast<int>(Common::HostServiceManager::ServiceType::ERROR_LOG_TO_FILE));
+        if (currentLog && service != nullptr)
+            service->WithWholeLog(send);
+        else
+            send(file);
     } catch (const std::exception&) {
         // A tester's button: nothing to report when there is nothing to send.
     }

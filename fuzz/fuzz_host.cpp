@@ -51,6 +51,8 @@ void StageGame(const fs::path& folder)
 
 interop::State& Boot()
 {
+    // Targets fuzz side by side, each booting the host: every log server on a free port of its own.
+    setenv("CORVANE_LOG_SERVER_PORT", "0", 0);
     CorvaneTest::DataFolders& folders = Folders();
     StageGame(folders.shipped.Path());
     const Corvane::GameInfo game = Corvane::GameInfo::Load(folders.shipped.Join("game.json"));

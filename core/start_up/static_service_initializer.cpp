@@ -10,6 +10,8 @@
 #include "core/host_service_manager.h"
 #include "core/stat_service.h"
 #include "diagnostics/diagnostics_component_types.h"
+#include "diagnostics/error_log_to_file.h"
+#include "diagnostics/log_server_options.h"
 #include "diagnostics/remote_cmd_client.h"
 #include "lua/animator_parameter_lua_communicator.h"
 #include "lua_binding/event_component_types.h"
@@ -20,9 +22,13 @@
 #include "scene/scene_component_types.h"
 
 #include "engine/application.h"
+#include "engine/log.h"
 #include "engine/tween_engine.h"
 #include "engine/ui/rich_text_settings.h"
 
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -30,9 +36,30 @@ namespace Corvane {
 
 using Common::HostServiceManager;
 
+namespace {
+
+// The log server's settings; CORVANE_LOG_SERVER_PORT, when set, takes the place of DEBUG LogServerPort, so that
+// processes running side by side on one machine (the test suites do) can each take a free port (0).
+DebugUtil::LogServerOptions LogServerOptionsOfThisRun()
+{
+    auto options = DebugUtil::LogServerOptions::FromSettings(Common::IniRead::GetSystemSetting().get());
+    if (const char* port = std::getenv("CORVANE_LOG_SERVER_PORT")) {
+        if (const auto parsed = DebugUtil::LogServerOptions::ParsePort(port))
+            options.port = *parsed;
+        else
+            engine::Log::Warning(fmt::format("CORVANE_LOG_SERVER_PORT \"{0}\" is no port number; it is ignored.", port));
+    }
+    return options;
+}
+
+} // namespace
+
 void StaticServiceInitializer::OnInitAssembliesLoaded()
 {
     HostServiceManager::Initialize();
+    // First, so that it records the start-up of every other service.
+    const auto errorLog = std::make_shared<DebugUtil::ErrorLogToFile>();
+    HostServiceManager::Register(errorLog);
     // Data assets and components that documents may name, beside the asset layer's own types.
     EventAsset::EventInstance::RegisterType();
     LuaUtil::AnimatorParameterLuaCommunicator::RegisterTypes();
@@ -44,6 +71,8 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     HostServiceManager::Register(std::make_shared<Common::StatService>());
     HostServiceManager::Register(std::make_shared<Asset::AssetService>());
     HostServiceManager::Register(std::make_shared<GameSystemSetting>());
+    // Where it listens and whom it answers are settings, read only now; without them, its port and loopback only.
+    errorLog->StartLogServer(LogServerOptionsOfThisRun());
 }
 
 void StaticServiceInitializer::OnInitBeforeSceneLoad()

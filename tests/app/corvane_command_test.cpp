@@ -1,14 +1,18 @@
 // The real `corvane` executable: playing the staged sample, bad game folders, usage errors and packing.
 #include "tests/app/corvane_process.h"
+#include "tests/support/log_server_client.h"
 #include "tests/support/temp_folder.h"
 
+#include "diagnostics/udp_socket.h"
 #include "lua/lua_archive.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,38 @@ return Main
     EXPECT_FALSE(Contains(fixed.out, "sample game starts")) << fixed.out;
     EXPECT_TRUE(Contains(fixed.out, "[Warning] Game Exit!")) << fixed.out;
     EXPECT_FALSE(Contains(fixed.out, "[Error]")) << fixed.out;
+}
+
+TEST_F(CorvaneCommandTest, PlayKeepsTheErrorLogServesItWhileTheGameRunsAndKeepsItAsTheLastOne)
+{
+    const fs::path persistent = m_root / "persistent";
+    // A port of its own in the persistent settings, of the shipped version; the test environment's port is left out.
+    const std::uint16_t port = Corvane::DebugUtil::UdpSocket(0).LocalPort();
+    fs::create_directories(persistent);
+    std::ofstream(persistent / "SystemSetting.ini")
+        << std::regex_replace(ReadFile(StagedSample() / "Config" / "SystemSetting.ini"),
+                              std::regex("LogServerPort=.*"), "LogServerPort=" + std::to_string(port));
+    const std::vector<std::string> play{"play", StagedSample().string(), "--persistent", persistent.string()};
+
+    std::string served;
+    {
+        CorvaneTest::CorvaneProcess game(play, m_root, {"CORVANE_LOG_SERVER_PORT"});
+        ASSERT_TRUE(game.WaitForOutput("[Warning] Engine: ", std::chrono::seconds(30)));
+        // The entry is queued just after it is printed: ask again until it is in.
+        for (int attempt = 0; attempt < 20 && served.find("Engine: ") == std::string::npos; ++attempt)
+            served = CorvaneTest::RequestFromLogServer(port, "error.log").Content();
+        EXPECT_EQ(game.Wait().exitCode, 0);
+    }
+
+    EXPECT_NE(served.find("] [WARNING]: Engine: "), std::string::npos) << served;
+    const std::string firstLog = ReadFile(persistent / "error.log");
+    EXPECT_TRUE(firstLog.starts_with(served)) << firstLog;
+    EXPECT_FALSE(fs::exists(persistent / "last-error.log"));
+
+    const RunResult second = Run({"play", StagedSample().string(), "--fast", "--persistent", persistent.string()});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(ReadFile(persistent / "last-error.log"), firstLog);
+    EXPECT_NE(ReadFile(persistent / "error.log").find("] [WARNING]: Engine: "), std::string::npos);
 }
 
 // The sample's input script clicks the shop's button: the method configured on the button's click event runs, then

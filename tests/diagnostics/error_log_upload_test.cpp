@@ -2,8 +2,10 @@
 // and the cases that send nothing and say nothing.
 #include "diagnostics/error_log_to_file.h"
 
+#include "core/host_service_manager.h"
 #include "core/ini_read.h"
 
+#include "tests/diagnostics/error_log_test_support.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_http_server.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace CorvaneTest;
+using Corvane::Common::HostServiceManager;
 using Corvane::Common::IniRead;
 using Corvane::DebugUtil::ErrorLogToFile;
 
@@ -96,6 +99,24 @@ TEST_F(ErrorLogUploadTest, NothingToSendSendsNothingAndLogsNothing)
         EXPECT_TRUE(server.Uploads().empty());
         EXPECT_TRUE(log.Entries().empty());
     }
+}
+
+TEST_F(ErrorLogUploadTest, WhileTheLogIsKeptTheCurrentOneGoesWithWhatWasJustLogged)
+{
+    Settings("");
+    HostServiceManager::Initialize();
+    // It keeps "this run" as the previous log and starts an empty one.
+    HostServiceManager::Register(std::make_shared<ErrorLogToFile>());
+    engine::Log::Warning("just before the upload");
+
+    ErrorLogToFile::Upload(true);
+    engine::ThreadPool::Drain();
+    HostServiceManager::Shutdown();
+
+    const auto uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].parts.size(), 1u);
+    EXPECT_EQ(Unstamped(uploads[0].parts[0].content), "[stamp] [WARNING]: just before the upload\n");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/host_service_manager.h"
 #include "asset/asset_service.h"
 #include "diagnostics/in_game_console.h"
+#include "diagnostics/error_log_to_file.h"
+#include "diagnostics/udp_socket.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/rich_text_settings.h"
 
 #include "tests/lua/lua_test_support.h"
+#include "tests/support/log_server_client.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/real_time_frames.h"
 #include "tests/support/tcp_stub_server.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -162,10 +166,10 @@ TEST_F(StartUpTest, StagesFillTheRegistryInOrder)
     Boot();
 
     EXPECT_TRUE(initializedAfterStage1);
-    EXPECT_EQ(afterStage1, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(beforeSceneLoad, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(afterStage1, (std::vector<int>{0, 1, 3, 5}));
+    EXPECT_EQ(beforeSceneLoad, (std::vector<int>{0, 1, 3, 5}));
     EXPECT_FALSE(serviceObjectBeforeStage5);
-    EXPECT_EQ(afterStage5, (std::vector<int>{1, 3, 5, 9, 10}));
+    EXPECT_EQ(afterStage5, (std::vector<int>{0, 1, 3, 5, 9, 10}));
     ASSERT_NE(HostServiceManager::Instance(), nullptr);
     EXPECT_EQ(HostServiceManager::Instance()->GetGameObject()->GetName(), "HostServiceManager");
     EXPECT_EQ(Application::GetTargetFrameRate(), 60);
@@ -381,7 +385,7 @@ TEST_F(StartUpTest, FailedOnlineServicesEndTheRoutineWithTheExceptionLogged)
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
     // What the earlier stages registered stays registered.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 5, 9, 10}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{0, 1, 3, 5, 9, 10}));
 }
 
 TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeTheDeviceReport)
@@ -395,7 +399,7 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeThe
 
     // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
     // registers up to the scene-loading service, then ends where the settings are first read.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
     EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
@@ -600,5 +604,62 @@ INSTANTIATE_TEST_SUITE_P(Quit, StartUpQuitTest,
                                                     }},
                                            QuitCase{"EngineShutdown", [] { engine::Engine::Shutdown(); }}),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, TheErrorLogRecordsTheStartUpAndItsServerAnswersWhomTheSettingsName)
+{
+    WriteShippedSettings("[GAME]\nSettingVersion=1\nMode=Development\n[DEBUG]\nLogServerAllow=127.0.0.1\n");
+
+    Boot();
+    StepFrames(2);
+
+    Corvane::DebugUtil::ErrorLogToFile* errorLog = Corvane::DebugUtil::ErrorLogToFile::Get();
+    ASSERT_NE(errorLog, nullptr);
+    const std::uint16_t port = errorLog->LogServerPort();
+    ASSERT_NE(port, 0);
+    // The device report, a warning of the second half.
+    const std::string log = CorvaneTest::RequestFromLogServer(port, "error.log").Content();
+    EXPECT_NE(log.find("] [WARNING]: Engine:"), std::string::npos) << log;
+    EXPECT_TRUE(CorvaneTest::RequestFromLogServer(port, "error.log", "127.0.0.2", std::chrono::milliseconds(300))
+                    .datagrams.empty());
+}
+
+TEST_F(StartUpTest, TheLogServerListensOnTheSettingsPortUnlessTheEnvironmentNamesOne)
+{
+    // A port nothing listens on: the system's pick for a socket of our own, closed again.
+    const std::uint16_t settingsPort = Corvane::DebugUtil::UdpSocket(0).LocalPort();
+    WriteShippedSettings("[GAME]\nSettingVersion=1\n[DEBUG]\nLogServerPort=" + std::to_string(settingsPort) + "\n");
+    struct Case {
+        const char* environment; // null: unset
+        bool onTheSettingsPort;
+    };
+    const Case cases[] = {{nullptr, true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment ? c.environment : "unset");
+        if (c.environment)
+            setenv("CORVANE_LOG_SERVER_PORT", c.environment, 1);
+        else
+            unsetenv("CORVANE_LOG_SERVER_PORT");
+
+        Boot();
+
+        const std::uint16_t port = Corvane::DebugUtil::ErrorLogToFile::Get()->LogServerPort();
+        EXPECT_NE(port, 0);
+        EXPECT_EQ(port == settingsPort, c.onTheSettingsPort);
+        engine::Engine::Shutdown();
+    }
+}
+
+TEST_F(StartUpTest, WithoutSettingsTheLogServerStillAnswersLoopback)
+{
+    fs::remove(m_folders.shipped.Path() / "Config" / "SystemSetting.ini");
+
+    Boot();
+
+    const std::uint16_t port = Corvane::DebugUtil::ErrorLogToFile::Get()->LogServerPort();
+    ASSERT_NE(port, 0);
+    const std::string log = CorvaneTest::RequestFromLogServer(port, "error.log").Content();
+    // The settings service's failure, logged at stage 1 after the error log had started.
+    EXPECT_NE(log.find("] [EXCEPTION]: "), std::string::npos) << log;
+}
 
 } // namespace
