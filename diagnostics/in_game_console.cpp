@@ -200,10 +200,10 @@ void InGameConsole::ApplicationOnLogMessageReceivedThreaded(std::string_view con
 
 void InGameConsole::Reflect(engine::FieldList<InGameConsole>& fields)
 {
-    fields.Add("m_statGO", &InGameConsole::m_statGO)
-        .Add("m_txtStat", &InGameConsole::m_txtStat)
-        .Add("m_txtError", &InGameConsole::m_txtError)
-        .Add("m_errorRoot", &InGameConsole::m_errorRoot);
+    fields.Add("statGO", &InGameConsole::m_statGO)
+        .Add("txtStat", &InGameConsole::m_txtStat)
+        .Add("txtError", &InGameConsole::m_txtError)
+        .Add("errorRoot", &InGameConsole::m_errorRoot);
 }
 
 void InGameConsole::Awake()

@@ -68,7 +68,7 @@ public:
     void ApplicationOnLogMessageReceivedThreaded(std::string_view condition, std::string_view stackTrace,
                                                  engine::LogType type);
 
-    // "m_statGO", "m_txtStat", "m_txtError", "m_errorRoot". Registered as "InGameConsole".
+    // "statGO", "txtStat", "txtError", "errorRoot". Registered as "InGameConsole".
     static void Reflect(engine::FieldList<InGameConsole>& fields);
 
 protected:

@@ -59,7 +59,7 @@ void GameFolder::WriteConsoleTemplate() const
 {
     Write("Assets/Res/Console.template", R"({"name": "Console", "components": [
         {"type": "InGameConsole",
-         "fields": {"m_statGO": {"ref": 1}, "m_txtStat": {"ref": 2}, "m_errorRoot": {"ref": 3}, "m_txtError": {"ref": 4}}}],
+         "fields": {"statGO": {"ref": 1}, "txtStat": {"ref": 2}, "errorRoot": {"ref": 3}, "txtError": {"ref": 4}}}],
       "children": [
         {"name": "Stat", "id": 1, "active": false,
          "children": [{"name": "Text", "id": 2, "components": [{"type": "RichTextLabel"}]}]},
