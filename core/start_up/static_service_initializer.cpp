@@ -20,6 +20,7 @@
 #include "network/network_service.h"
 #include "render/render_feature_types.h"
 #include "scene/scene_component_types.h"
+#include "ui/ui_component_types.h"
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -64,6 +65,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     EventAsset::EventInstance::RegisterType();
     LuaUtil::AnimatorParameterLuaCommunicator::RegisterTypes();
     RegisterLuaBindingComponentTypes();
+    UI::RegisterUiComponentTypes();
     Network::RegisterNetworkComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
     Render::RegisterRenderFeatureTypes();
