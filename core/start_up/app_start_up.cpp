@@ -9,11 +9,13 @@
 #include "core/start_up/device_report.h"
 #include "core/start_up/host_types.h"
 #include "diagnostics/in_game_console.h"
+#include "lua/config_util.h"
 #include "lua/lua_vm.h"
 #include "lua/tick_service.h"
 #include "network/http_file_request.h"
 #include "render/render_feature_service.h"
 #include "scene/scene_load_manager.h"
+#include "ui/i18n_service.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -113,6 +115,9 @@ bool AppStartUp::FinishStartUp()
     // define, so the start-up ends here with one message.
     lua->RequireLoaded();
     HostServiceManager::Register(std::make_shared<Corvane::LuaUtil::TickService>());
+    // Without the table (or with one that does not read, logged) every static text is a missing key.
+    HostServiceManager::Register(std::make_shared<Corvane::UI::i18n::I18nService>(
+        Corvane::LuaUtil::ConfigUtil::LoadConfigToJson("StaticText").value_or(nullptr)));
     HostServiceManager::Register(std::make_shared<Corvane::SceneManagement::SceneLoadManager>());
     // The settings are first needed where the console is decided (GAME Mode): without them the start-up ends here,
     // before the console, the device report and the quality selector.

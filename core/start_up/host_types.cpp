@@ -28,6 +28,7 @@ void RegisterLuaGlobalEvent(interop::State& lua);
 void RegisterEventReceivers(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
 void RegisterSAG(interop::State& lua);
+void RegisterI18nService(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
 void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
@@ -73,6 +74,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterEventReceivers(state);
     RegisterLuaBindingEvents(state);
     RegisterSAG(state);
+    RegisterI18nService(state);
     RegisterAutoReconnectTcpClient(state);
     RegisterHttpFileRequest(state);
     RegisterImageRemoteSpriteAssetAssignment(state);

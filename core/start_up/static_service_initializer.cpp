@@ -21,6 +21,7 @@
 #include "render/render_feature_types.h"
 #include "scene/scene_component_types.h"
 #include "ui_animation/ui_animation_component_types.h"
+#include "ui/ui_component_types.h"
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -66,6 +67,7 @@ void StaticServiceInitializer::OnInitAssembliesLoaded()
     LuaUtil::AnimatorParameterLuaCommunicator::RegisterTypes();
     RegisterLuaBindingComponentTypes();
     RegisterUiAnimationComponentTypes();
+    UI::RegisterUiComponentTypes();
     Network::RegisterNetworkComponentTypes();
     SceneManagement::RegisterSceneComponentTypes();
     Render::RegisterRenderFeatureTypes();

@@ -164,6 +164,9 @@ TEST_F(CorvaneCommandTest, TheSamplesInputScriptClicksTheShopButton)
     ASSERT_NE(method, std::string::npos) << run.out;
     ASSERT_NE(listener, std::string::npos) << run.out;
     EXPECT_LT(method, listener);
+    // Its static texts in the language it chose.
+    EXPECT_TRUE(Contains(run.out, "[Log] shop hint    Touchez Acheter\npour une epee\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "[Log] shop title    Armurerie\n")) << run.out;
     EXPECT_FALSE(Contains(run.out, "[Error]")) << run.out;
     EXPECT_FALSE(Contains(run.out, "[Exception]")) << run.out;
 }

@@ -8,6 +8,7 @@
 #include "diagnostics/in_game_console.h"
 #include "diagnostics/error_log_to_file.h"
 #include "diagnostics/udp_socket.h"
+#include "ui/i18n_service.h"
 
 #include "engine/application.h"
 #include "engine/device_info.h"
@@ -399,12 +400,51 @@ TEST_F(StartUpTest, AFailingSettingsServiceIsLoggedAndTheSecondHalfEndsBeforeThe
 
     // The registry keeps a service whose Initialize threw; the later stages still run, and the second half
     // registers up to the scene-loading service, then ends where the settings are first read.
-    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}));
     EXPECT_TRUE(Logged(LogType::Exception, "The system settings file has not been read."));
     EXPECT_TRUE(Entries(&IsDeviceReport).empty());
     EXPECT_EQ(CountLogged(LogType::Log, "quality"), 0);
     EXPECT_EQ(CountLogged(LogType::Log, "started"), 0);
     EXPECT_EQ(engine::TweenEngine::GetTweenersCapacity(), tweenersBefore);
+}
+
+TEST_F(StartUpTest, TheStaticTextsComeFromTheGamesTableAndAreMissingWithoutIt)
+{
+    struct Case {
+        bool table;
+        std::string text;
+        int warnings;
+    };
+    const Case cases[] = {{true, "Hello\nplayer", 0}, {false, "", 1}};
+    WriteProgramThatPrints();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table ? "with the table" : "without the table");
+        if (!c.table)
+            fs::remove(m_folders.shipped.Path() / "Assets/Res/Xlsx/StaticText.tsv");
+        m_log.Clear();
+        Boot();
+        StepFrames(1);
+
+        const auto* i18n = Corvane::UI::i18n::I18nService::Get();
+        ASSERT_NE(i18n, nullptr);
+        EXPECT_EQ(i18n->GetText("greeting"), c.text);
+        EXPECT_EQ(CountLogged(LogType::Warning, "key greeting not present in static-i18n config"), c.warnings);
+        EXPECT_EQ(CountLogged(LogType::Log, "started"), 1);
+        engine::Engine::Shutdown();
+    }
+}
+
+TEST_F(StartUpTest, TheStaticTextServiceIsRegisteredAfterTheTickServiceAndBeforeSceneLoading)
+{
+    // Its slot taken at stage 5: the second half stops at its registration.
+    Application::AddLoadStageHook(LoadStage::AfterSceneLoad, [] {
+        HostServiceManager::Register(std::make_shared<Corvane::UI::i18n::I18nService>(nullptr));
+    });
+    Boot();
+    StepFrames(1);
+
+    EXPECT_TRUE(Logged(LogType::Exception, "Service 13 exist."));
+    EXPECT_EQ(OccupiedSlots(), (std::vector<int>{0, 1, 3, 5, 6, 7, 8, 9, 10, 12, 13}));
 }
 
 TEST_F(StartUpTest, TheInstantiationBudgetIsTheSettingAndZeroWhenAbsent)

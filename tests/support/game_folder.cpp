@@ -52,6 +52,7 @@ void GameFolder::WriteTemplate(const std::string& key, const std::string& compon
 void GameFolder::WriteStartUpAssets() const
 {
     Write("Assets/RichText/Res/RichText Settings.asset", R"({"type": "RichTextSettings", "defaultFontSize": 24})");
+    Write("Assets/Res/Xlsx/StaticText.tsv", "key\ten\nstring\tstring\ngreeting\tHello\\nplayer\n");
     WriteConsoleTemplate();
 }
 

@@ -26,8 +26,9 @@ public:
     void WriteManifest(const std::map<std::string, std::string>& entries) const;
     // A template document named after its file, with the given components (JSON array text) and no children.
     void WriteTemplate(const std::string& key, const std::string& components = "[]") const;
-    // What the start-up loads: the rich-text settings (font size 24) before the first scene, and the in-game
-    // console's template outside "Shipping".
+    // What the start-up loads: the rich-text settings (font size 24) before the first scene, the "StaticText"
+    // table (the key "greeting" in "en": "Hello\nplayer", backslash-n as written), and the in-game console's
+    // template outside "Shipping".
     void WriteStartUpAssets() const;
     // "Assets/Res/Console.template": the root "Console" with the console, its statistics object "Stat" (inactive)
     // with the label "Stat/Text", its error panel "ErrorPanel" (inactive) with the label "ErrorPanel/Text".

@@ -1,6 +1,7 @@
 -- The sample game: reads a table, ticks, saves and loads a file, shows and recycles a template, opens a shop whose
 -- button a click reaches, talks to a game server when the settings name one, walks through a 3D garden whose static
--- meshes the host culls and batches, shows a line of its own in the in-game console, then quits.
+-- meshes the host culls and batches, shows a line of its own in the in-game console, then quits. Its texts come in
+-- French: the shop's title is a static text, filled from the StaticText table as the panel wakes.
 local Network = require "game.Network"
 local TickService = require "game.TickService"
 local EventService = require "game.EventService"
@@ -9,6 +10,7 @@ local Console = require "game.Console"
 local AssetService = Corvane.Asset.AssetService
 local ConfigUtil = Corvane.LuaUtil.ConfigUtil
 local FileStorage = LocalStorage.FileStorage
+local I18nService = Corvane.UI.i18n.I18nService
 
 local Main = {}
 
@@ -63,6 +65,13 @@ local function showBadge()
     end)
 end
 
+-- Static texts from now on in French; a text of the table asked for directly keeps its line break.
+local function chooseLanguage()
+    local i18n = I18nService.Get()
+    i18n:ChangeCurrentLanguage("fr")
+    print("shop hint", i18n:GetText("shop_hint"))
+end
+
 -- Opens the shop panel. A click of its Buy button calls Shop:onBuy (configured in the template), then the listener
 -- added here through the event service. `corvane play --input input.json` clicks it.
 local function openShop()
@@ -70,6 +79,7 @@ local function openShop()
     local template = AssetService.Get():LoadGameObject("UI/Shop.template")
     local shop = template:Instantiate(nil, false)
     shop.name = "Shop" -- the input script clicks "Shop/Buy"
+    print("shop title", shop.transform:Find("Title").gameObject:GetComponent("RichTextLabel").text)
     local click = shop.transform:Find("Buy").gameObject:GetComponent("LuaBindingClickEvent")
     EventService.AddEventListener("OnClick", click, function()
         print("the shop heard the click")
@@ -83,6 +93,7 @@ function Main.Start()
     showBadge()
     Network.Start()
     Garden.Start()
+    chooseLanguage()
     openShop()
     Console.Start(function() return "sample frame " .. TickService.frame end)
     TickService.Add(function(frame)
