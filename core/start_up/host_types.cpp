@@ -27,6 +27,7 @@ void RegisterLuaBinding(interop::State& lua);
 void RegisterLuaGlobalEvent(interop::State& lua);
 void RegisterEventReceivers(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
+void RegisterUIViewBase(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
 void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
@@ -71,6 +72,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterLuaGlobalEvent(state);
     RegisterEventReceivers(state);
     RegisterLuaBindingEvents(state);
+    RegisterUIViewBase(state);
     RegisterAutoReconnectTcpClient(state);
     RegisterHttpFileRequest(state);
     RegisterImageRemoteSpriteAssetAssignment(state);
