@@ -35,25 +35,25 @@ void UIViewBase::Show(std::function<void()> shown)
 {
     if (engine::Canvas* canvas = m_canvas.Get())
         canvas->SetEnabled(true);
-    SetViewStatus(Status::Showing);
-    // A handler may destroy the view at once; nothing of it may be touched after that.
-    const engine::Ref<UIViewBase> self(this);
-    m_showing.InvokeAndClear();
-    if (!self)
-        return;
-    m_shown.Add(std::move(shown));
-    OnShow();
+    Begin(Status::Showing, m_showing, m_shown, std::move(shown), &UIViewBase::OnShow);
 }
 
 void UIViewBase::Hide(std::function<void()> hidden)
 {
-    SetViewStatus(Status::Hiding);
+    Begin(Status::Hiding, m_hiding, m_hidden, std::move(hidden), &UIViewBase::OnHide);
+}
+
+void UIViewBase::Begin(Status status, engine::Event<>& starting, engine::Event<>& ending, std::function<void()> ended,
+                       void (UIViewBase::*presentation)())
+{
+    SetViewStatus(status);
+    // A handler may destroy the view at once; nothing of it may be touched after that.
     const engine::Ref<UIViewBase> self(this);
-    m_hiding.InvokeAndClear();
+    starting.InvokeAndClear();
     if (!self)
         return;
-    m_hidden.Add(std::move(hidden));
-    OnHide();
+    ending.Add(std::move(ended));
+    (this->*presentation)();
 }
 
 void UIViewBase::Loop()

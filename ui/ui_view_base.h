@@ -71,6 +71,9 @@ protected:
 
 private:
     enum MissingPart : unsigned { kNoCanvas = 1, kNoCanvasGroup = 2 };
+    // Show and Hide after the canvas: the state, the starting event raised, the end callback kept, the presentation.
+    void Begin(Status status, engine::Event<>& starting, engine::Event<>& ending, std::function<void()> ended,
+               void (UIViewBase::*presentation)());
     // One warning per view and missing component, so a view without one does not flood the log.
     void WarnMissing(MissingPart part);
 

@@ -35,12 +35,12 @@ void RegisterUIViewBase(interop::State& lua)
                 "view:SetVisible(visible): the canvas on or off and the canvas group blocking pointer rays or not; "
                 "the state stays; a missing canvas or group is left out with one warning")
         .Property("ViewStatus", &UIViewBase::GetViewStatus,
-                  "view.ViewStatus (read-only): the state, a Corvane.UI.UIViewBase.Status value; Showing (0) until "
+                  "view.ViewStatus: the state, a Corvane.UI.UIViewBase.Status value; Showing (0) until "
                   "the first change")
         .Property("Canvas", &UIViewBase::GetCanvas,
-                  "view.Canvas (read-only): the Engine.Canvas on the view's object, found when it woke; nil without")
+                  "view.Canvas: the Engine.Canvas on the view's object, found when it woke; nil without")
         .Property("CanvasGroup", &UIViewBase::GetCanvasGroup,
-                  "view.CanvasGroup (read-only): the Engine.CanvasGroup on the view's object, found when it woke; nil "
+                  "view.CanvasGroup: the Engine.CanvasGroup on the view's object, found when it woke; nil "
                   "without")
         .Property("ControlInteractable", &UIViewBase::GetControlInteractable, &UIViewBase::SetControlInteractable,
                   "view.ControlInteractable: true (the default): the canvas group is interactable in Loop only; "
