@@ -70,6 +70,20 @@ public:
         }
     }
 
+    // A one-shot raise: the list is emptied first, then the callbacks it held run as Invoke runs them. So each runs
+    // at most once, even when a callback raises the same list again, and one added during the run waits for the
+    // next raise instead of being lost.
+    void InvokeAndClear(Args... args)
+    {
+        Event taken;
+        for (const auto& entry : m_entries) {
+            if (!entry->removed)
+                taken.m_entries.push_back(std::make_shared<Entry>(*entry));
+        }
+        Clear();
+        taken.Invoke(args...);
+    }
+
     std::size_t Count() const
     {
         std::size_t live = 0;

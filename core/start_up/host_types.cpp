@@ -29,6 +29,7 @@ void RegisterEventReceivers(interop::State& lua);
 void RegisterLuaBindingEvents(interop::State& lua);
 void RegisterSAG(interop::State& lua);
 void RegisterI18nService(interop::State& lua);
+void RegisterUIViewBase(interop::State& lua);
 void RegisterAutoReconnectTcpClient(interop::State& lua);
 void RegisterHttpFileRequest(interop::State& lua);
 void RegisterImageRemoteSpriteAssetAssignment(interop::State& lua);
@@ -75,6 +76,7 @@ void RegisterHostTypes(interop::State& state)
     RegisterLuaBindingEvents(state);
     RegisterSAG(state);
     RegisterI18nService(state);
+    RegisterUIViewBase(state);
     RegisterAutoReconnectTcpClient(state);
     RegisterHttpFileRequest(state);
     RegisterImageRemoteSpriteAssetAssignment(state);

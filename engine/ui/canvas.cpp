@@ -99,7 +99,8 @@ void Canvas::Reflect(FieldList<Canvas>& fields)
         .Add("worldCamera", &Canvas::m_worldCamera)
         .Add("sortingOrder", &Canvas::m_sortingOrder)
         .Add("scaleFactor", &Canvas::m_scaleFactor)
-        .Add("planeDistance", &Canvas::m_planeDistance);
+        .Add("planeDistance", &Canvas::m_planeDistance)
+        .Add("additionalShaderChannels", &Canvas::m_additionalShaderChannels);
 }
 
 } // namespace engine

@@ -10,6 +10,16 @@ namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+// Vertex channels a canvas passes to its shaders beyond position, colour and the first texture coordinate; flags.
+enum class AdditionalCanvasShaderChannels {
+    None = 0,
+    TexCoord1 = 1,
+    TexCoord2 = 2,
+    TexCoord3 = 4,
+    Normal = 8,
+    Tangent = 16,
+};
+
 class Canvas final : public Behaviour {
 public:
     Canvas();
@@ -28,6 +38,8 @@ public:
     // ScreenSpaceCamera: how far in front of the camera the canvas lies.
     float GetPlaneDistance() const { return m_planeDistance; }
     void SetPlaneDistance(float distance) { m_planeDistance = distance; }
+    AdditionalCanvasShaderChannels GetAdditionalShaderChannels() const { return m_additionalShaderChannels; }
+    void SetAdditionalShaderChannels(AdditionalCanvasShaderChannels channels) { m_additionalShaderChannels = channels; }
 
     // No active canvas above it.
     bool IsRootCanvas() const;
@@ -45,7 +57,8 @@ public:
     // The nearest active canvas on the object or its parents; null when none.
     static Canvas* FindCanvas(const GameObject& object);
 
-    // "renderMode", "worldCamera", "sortingOrder", "scaleFactor", "planeDistance". Registered as "Canvas".
+    // "renderMode", "worldCamera", "sortingOrder", "scaleFactor", "planeDistance", "additionalShaderChannels".
+    // Registered as "Canvas".
     static void Reflect(FieldList<Canvas>& fields);
 
 protected:
@@ -57,6 +70,7 @@ private:
     int m_sortingOrder = 0;
     float m_scaleFactor = 1.0f;
     float m_planeDistance = 100.0f;
+    AdditionalCanvasShaderChannels m_additionalShaderChannels = AdditionalCanvasShaderChannels::None;
 };
 
 } // namespace engine

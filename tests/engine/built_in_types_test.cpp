@@ -33,7 +33,7 @@ constexpr const char* SHOP = R"({"name": "Shop", "id": 1,
   "transform": {"type": "RectTransform"},
   "components": [
     {"type": "Canvas", "fields": {"renderMode": 2, "worldCamera": {"ref": 9}, "sortingOrder": 3, "scaleFactor": 2,
-                                  "planeDistance": 50}},
+                                  "planeDistance": 50, "additionalShaderChannels": 9}},
     {"type": "GraphicRaycaster"},
     {"type": "CanvasGroup", "fields": {"alpha": 0.5, "interactable": false, "blocksRaycasts": false,
                                        "ignoreParentGroups": true}},
@@ -84,6 +84,7 @@ void CheckShop(GameObject* shop)
     EXPECT_EQ(canvas->GetSortingOrder(), 3);
     EXPECT_EQ(canvas->GetScaleFactor(), 2.0f);
     EXPECT_EQ(canvas->GetPlaneDistance(), 50.0f);
+    EXPECT_EQ(static_cast<int>(canvas->GetAdditionalShaderChannels()), 9);
     EXPECT_NE(shop->GetComponent<GraphicRaycaster>(), nullptr);
     auto* group = shop->GetComponent<CanvasGroup>();
     EXPECT_EQ(group->GetAlpha(), 0.5f);
