@@ -88,10 +88,11 @@ struct LogState {
     std::atomic<bool> stdoutSink{false};
 };
 
+// Never destroyed: services torn down by static destructors at exit still log and unhook their listeners.
 LogState& State()
 {
-    static LogState state;
-    return state;
+    static LogState* const state = new LogState;
+    return *state;
 }
 
 std::atomic<ExceptionDescriber> g_exceptionDescriber{nullptr};

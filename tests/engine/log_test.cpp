@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -244,4 +246,27 @@ TEST(Log, TypeNumbersAndNames)
         EXPECT_EQ(static_cast<int>(c.type), c.number);
         EXPECT_EQ(LogTypeName(c.type), c.name);
     }
+}
+
+// A service that a static destructor tears down at exit still unhooks its listener and logs: the log outlives it.
+TEST(LogDeathTest, StaticsDestroyedAtExitStillUnhookAndLog)
+{
+    struct ExitTimeService {
+        LogListenerToken token = 0;
+        ~ExitTimeService()
+        {
+            const bool removed = Log::RemoveThreadedListener(token);
+            Log::Warning("torn down at exit");
+            std::fputs(removed ? "unhooked\n" : "not unhooked\n", stderr);
+        }
+    };
+    // The child runs this test alone from the start, so the service below is made before the log's own state.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ExitTimeService service;
+            service.token = Log::AddThreadedListener([](const LogEntry&) {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "unhooked");
 }
