@@ -94,6 +94,10 @@ void Application::SetStreamingAssetsPath(std::string path) { State().streamingAs
 
 Platform Application::GetPlatform() { return State().platform; }
 void Application::SetPlatform(Platform platform) { State().platform = platform; }
+bool Application::IsMobilePlatform()
+{
+    return State().platform == Platform::Android || State().platform == Platform::IPhone;
+}
 bool Application::IsEditor() { return State().editor; }
 void Application::SetIsEditor(bool editor) { State().editor = editor; }
 bool Application::IsDevelopmentBuild() { return State().developmentBuild; }

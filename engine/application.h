@@ -44,6 +44,8 @@ public:
 
     static Platform GetPlatform();
     static void SetPlatform(Platform platform);
+    // Android or IPhone.
+    static bool IsMobilePlatform();
     static bool IsEditor();
     static void SetIsEditor(bool editor);
     static bool IsDevelopmentBuild();

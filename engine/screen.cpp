@@ -8,6 +8,7 @@ namespace {
 struct ScreenState {
     int width = 1920;
     int height = 1080;
+    Resolution currentResolution{1920, 1080};
     int refreshRate = 60;
     float dpi = 96.0f;
     Rect safeArea = Rect(0.0f, 0.0f, 1920.0f, 1080.0f);
@@ -37,8 +38,12 @@ void Screen::SetResolution(int width, int height)
 {
     g_screen.width = width;
     g_screen.height = height;
+    g_screen.currentResolution = Resolution{width, height};
     g_screen.safeArea = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
+
+Resolution Screen::GetCurrentResolution() { return g_screen.currentResolution; }
+void Screen::SetCurrentResolution(int width, int height) { g_screen.currentResolution = Resolution{width, height}; }
 
 int Screen::GetRefreshRate() { return g_screen.refreshRate; }
 void Screen::SetRefreshRate(int hertz) { g_screen.refreshRate = hertz; }

@@ -11,12 +11,21 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 std::string_view ScreenOrientationName(ScreenOrientation orientation);
 
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Resolution&) const = default;
+};
+
 class Screen {
 public:
     static int GetWidth();
     static int GetHeight();
-    // Also resets the safe area to the whole screen.
+    // Also resets the safe area to the whole screen and the display's resolution to the same size.
     static void SetResolution(int width, int height);
+    // The display's own resolution, apart from the window the game draws in (they differ on desktops).
+    static Resolution GetCurrentResolution();
+    static void SetCurrentResolution(int width, int height);
     static int GetRefreshRate();
     static void SetRefreshRate(int hertz);
     static float GetDpi();

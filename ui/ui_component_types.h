@@ -3,7 +3,8 @@
 
 namespace Corvane::UI {
 
-// "StaticI18nText". Repeated calls do nothing.
+// "StaticI18nText", "ScreenAreaAdapter", "ScreenAspectMatch", "PixelPerfectScaler", "CameraScaler",
+// "DesktopSystemUISizeModifier". Repeated calls do nothing.
 void RegisterUiComponentTypes();
 
 } // namespace Corvane::UI

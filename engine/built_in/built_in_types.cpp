@@ -17,11 +17,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/particle_system_renderer.h"
+#include "engine/render/pixel_perfect_camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rich_text_label.h"
@@ -39,6 +41,7 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<RichTextLabel>("RichTextLabel");
         ComponentTypes::Register<Canvas>("Canvas");
         ComponentTypes::Register<CanvasGroup>("CanvasGroup");
+        ComponentTypes::Register<CanvasScaler>("CanvasScaler");
         ComponentTypes::Register<GraphicRaycaster>("GraphicRaycaster");
         ComponentTypes::Register<Selectable>("Selectable");
         ComponentTypes::Register<Button>("Button");
@@ -46,6 +49,7 @@ void RegisterBuiltInTypes()
         ComponentTypes::Register<ToggleGroup>("ToggleGroup");
         ComponentTypes::Register<ScrollRect>("ScrollRect");
         ComponentTypes::Register<Camera>("Camera");
+        ComponentTypes::Register<PixelPerfectCamera>("PixelPerfectCamera");
         ComponentTypes::Register<Animator>("Animator");
         ComponentTypes::Register<BoxCollider>("BoxCollider");
         ComponentTypes::Register<SphereCollider>("SphereCollider");
